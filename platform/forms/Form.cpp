@@ -1,0 +1,482 @@
+#include "platform/forms/Form.h"
+
+#include "platform/forms/Colors.h"
+#include "platform/forms/Control.h"
+#include "platform/forms/FormWindow.h"
+#include "platform/forms/Keys.h"
+#include "platform/forms/Menu.h"
+#include "platform/forms/Timer.h"
+#include "platform/forms/Twips.h"
+#include "platform/runtime/Errors.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QEventLoop>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QScreen>
+#include <algorithm>
+
+namespace plat {
+
+namespace {
+Form::PopupMenuHandler& popupHandler()
+{
+    static Form::PopupMenuHandler handler;
+    return handler;
+}
+
+Control* ControlOfWidget(QWidget* widget, QWidget* window)
+{
+    for (QWidget* w = widget; w && w != window; w = w->parentWidget()) {
+        const QVariant v = w->property("platControl");
+        if (v.isValid())
+            return static_cast<Control*>(v.value<void*>());
+    }
+    return nullptr;
+}
+}  // namespace
+
+Form::Form(QString name) : name_(std::move(name)), window_(std::make_unique<FormWindow>(*this))
+{
+    window_->setObjectName(name_);
+    ApplyGeometry();
+}
+
+Form::~Form()
+{
+    // Controls are members of the derived form and are gone by now; the
+    // window and its widgets go with it.
+    if (modalLoop_)
+        modalLoop_->quit();
+}
+
+QWidget* Form::Surface() const
+{
+    return window_->Surface();
+}
+
+QWidget* Form::Window() const
+{
+    return window_.get();
+}
+
+bool Form::IsVisible() const
+{
+    return window_->isVisible();
+}
+
+void Form::RegisterControl(Control* control)
+{
+    controls_.push_back(control);
+}
+
+void Form::UnregisterControl(Control* control)
+{
+    std::erase(controls_, control);
+    if (pressed_ == control)
+        pressed_ = nullptr;
+}
+
+void Form::RegisterTimer(Timer* timer)
+{
+    timers_.push_back(timer);
+}
+
+void Form::UnregisterTimer(Timer* timer)
+{
+    std::erase(timers_, timer);
+}
+
+void Form::RegisterMenu(Menu* menu)
+{
+    menus_.push_back(menu);
+    MenusChanged();
+}
+
+bool Form::HasMenuBar() const
+{
+    return std::any_of(menus_.begin(), menus_.end(), [](const Menu* m) { return m->Visible.get(); });
+}
+
+void Form::MenusChanged()
+{
+    QMenuBar* bar = window_->MenuBar();
+    const bool hadBar = !bar->isHidden();
+    bar->clear();
+    for (Menu* menu : menus_) {
+        if (!menu->Visible)
+            continue;
+        if (menu->Items().empty()) {
+            QAction* action = bar->addAction(menu->Caption.get());
+            action->setEnabled(menu->Enabled);
+            QObject::connect(action, &QAction::triggered, [menu] { menu->RaiseClick(); });
+        } else {
+            QMenu* sub = bar->addMenu(menu->Caption.get());
+            sub->setEnabled(menu->Enabled);
+            menu->Populate(*sub);
+        }
+    }
+    const bool hasBar = HasMenuBar();
+    bar->setVisible(hasBar);
+    if (hasBar != hadBar)
+        ApplyGeometry();
+}
+
+// ---- life cycle ---------------------------------------------------------
+
+void Form::Load()
+{
+    if (loaded_)
+        return;
+    loaded_ = true;
+    shownSinceLoad_ = false;
+    loading_ = true;
+    try {
+        Design();
+        for (Timer* t : timers_)
+            t->Update();
+        Form_Load();
+    } catch (...) {
+        loading_ = false;
+        throw;
+    }
+    loading_ = false;
+}
+
+void Form::Show(int modal)
+{
+    Load();
+    if (!loaded_)
+        return;  // the load unloaded the form again
+    ApplyFlags();
+    if (!shownSinceLoad_ && StartUpPosition == vbStartUpScreen) {
+        if (QScreen* screen = QGuiApplication::primaryScreen()) {
+            const QRect area = screen->availableGeometry();
+            Left = ToTwips(area.center().x()) - Width / 2;
+            Top = ToTwips(area.center().y()) - Height / 2;
+        }
+    }
+    window_->setWindowModality(modal ? Qt::ApplicationModal : Qt::NonModal);
+    switch (WindowState.get()) {
+    case vbMinimized: window_->showMinimized(); break;
+    case vbMaximized: window_->showMaximized(); break;
+    default:
+        ApplyGeometry();
+        window_->showNormal();
+        break;
+    }
+    window_->raise();
+    window_->activateWindow();
+    if (!shownSinceLoad_) {
+        shownSinceLoad_ = true;
+        FocusFirstControl();
+    }
+    if (modal) {
+        QEventLoop loop;
+        modalLoop_ = &loop;
+        loop.exec();
+        modalLoop_ = nullptr;
+        window_->setWindowModality(Qt::NonModal);
+    }
+}
+
+void Form::Hide()
+{
+    window_->hide();
+    if (modalLoop_)
+        modalLoop_->quit();
+}
+
+bool Form::Unload()
+{
+    return RunUnload(vbFormCode);
+}
+
+bool Form::CloseByUser()
+{
+    bool unloaded = false;
+    Guard([&] { unloaded = RunUnload(vbFormControlMenu); });
+    return unloaded;
+}
+
+bool Form::RunUnload(int16_t mode)
+{
+    if (!loaded_) {
+        window_->hide();
+        return true;
+    }
+    int16_t cancel = 0;
+    Form_QueryUnload(cancel, mode);
+    if (cancel)
+        return false;
+    Form_Unload(cancel);
+    if (cancel)
+        return false;
+    FinishUnload();
+    return true;
+}
+
+void Form::FinishUnload()
+{
+    loaded_ = false;
+    shownSinceLoad_ = false;
+    for (Timer* t : timers_)
+        t->Stop();
+    window_->hide();
+    if (modalLoop_)
+        modalLoop_->quit();
+}
+
+void Form::FocusFirstControl()
+{
+    Control* best = nullptr;
+    for (Control* c : controls_) {
+        QWidget* w = c->Widget();
+        if (!w || !c->Visible || !c->Enabled || !c->TabStop || !(w->focusPolicy() & Qt::TabFocus))
+            continue;
+        if (!best || c->TabIndex < best->TabIndex)
+            best = c;
+    }
+    if (best)
+        best->SetFocus();
+    else
+        window_->Surface()->setFocus(Qt::OtherFocusReason);
+}
+
+// ---- properties ---------------------------------------------------------
+
+void Form::PropertyChanged(Aspect aspect)
+{
+    switch (aspect) {
+    case Aspect::Text:
+        window_->setWindowTitle(Caption.get());
+        break;
+    case Aspect::Geometry:
+        ApplyGeometry();
+        break;
+    case Aspect::State:
+        if (window_->isVisible()) {
+            const int s = WindowState;
+            window_->setWindowState(s == vbMinimized ? Qt::WindowMinimized : s == vbMaximized ? Qt::WindowMaximized : Qt::WindowNoState);
+            if (s == vbNormal)
+                ApplyGeometry();
+        }
+        break;
+    default:
+        window_->Surface()->update();
+        break;
+    }
+}
+
+void Form::ApplyFlags()
+{
+    if (window_->isVisible())
+        return;  // changing flags would hide the window
+    Qt::WindowFlags flags = Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    const int border = BorderStyle;
+    if (border == vbBSNoneForm)
+        flags = Qt::Window | Qt::FramelessWindowHint;
+    else if (border == vbFixedDialog)
+        flags |= Qt::Dialog;
+    if (border == vbSizable || border == vbFixedSingle) {
+        if (MinButton)
+            flags |= Qt::WindowMinimizeButtonHint;
+        if (MaxButton && border == vbSizable)
+            flags |= Qt::WindowMaximizeButtonHint;
+    }
+    if (!ShowInTaskbar)
+        flags |= Qt::Tool;
+    window_->setWindowFlags(flags);
+    ApplyGeometry();
+}
+
+void Form::ApplyGeometry()
+{
+    if (WindowState != vbNormal && window_->isVisible())
+        return;  // a minimised or maximised window keeps its size; the values apply on restore
+    applyingGeometry_ = true;
+    const int menu = HasMenuBar() ? window_->MenuBarPixels() : 0;
+    const int clientW = std::max(1, ToPixelsRounded(Width - FrameWidth));
+    const int clientH = std::max(1, ToPixelsRounded(Height - FrameHeight - (menu ? MenuBarHeight : 0)));
+    const bool fixed = BorderStyle != vbSizable;
+    if (fixed)
+        window_->setFixedSize(clientW, clientH + menu);
+    else {
+        window_->setMinimumSize(0, 0);
+        window_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        window_->resize(clientW, clientH + menu);
+    }
+    window_->move(ToPixelsRounded(Left), ToPixelsRounded(Top));
+    applyingGeometry_ = false;
+}
+
+float Form::ScaleWidth() const
+{
+    return Width - FrameWidth;
+}
+
+float Form::ScaleHeight() const
+{
+    return Height - FrameHeight - (HasMenuBar() ? MenuBarHeight : 0);
+}
+
+void Form::SetClientSize(float width, float height)
+{
+    Width = width + FrameWidth;
+    Height = height + FrameHeight + (HasMenuBar() ? MenuBarHeight : 0);
+}
+
+void Form::Move(float left, float top, float width, float height)
+{
+    Left = left;
+    Top = top;
+    if (width >= 0)
+        Width = width;
+    if (height >= 0)
+        Height = height;
+}
+
+void Form::ZOrder(int position)
+{
+    if (position == 0) {
+        window_->raise();
+        window_->activateWindow();
+    } else {
+        window_->lower();
+    }
+}
+
+void Form::SetFocus()
+{
+    window_->activateWindow();
+    window_->Surface()->setFocus(Qt::OtherFocusReason);
+}
+
+void Form::Refresh()
+{
+    window_->Surface()->update();
+}
+
+void Form::SetIcon(const QIcon& icon)
+{
+    icon_ = icon;
+    window_->setWindowIcon(icon);
+}
+
+void Form::SetPicture(const QPixmap& picture)
+{
+    picture_ = picture;
+    window_->Surface()->update();
+}
+
+void Form::PopupMenu(Menu& menu)
+{
+    if (popupHandler()) {
+        if (Menu* chosen = popupHandler()(menu))
+            chosen->RaiseClick();
+        return;
+    }
+    QMenu popup(window_.get());
+    menu.Populate(popup);
+    popup.exec(QCursor::pos());
+}
+
+void Form::SetPopupMenuHandler(PopupMenuHandler handler)
+{
+    popupHandler() = std::move(handler);
+}
+
+// ---- events from the window ---------------------------------------------
+
+void Form::WindowResized(int clientWidthPx, int clientHeightPx)
+{
+    if (applyingGeometry_)
+        return;
+    const float menu = HasMenuBar() ? MenuBarHeight : 0;
+    if (clientWidthPx != ToPixelsRounded(Width - FrameWidth))
+        Width.Sync(ToTwips(clientWidthPx) + FrameWidth);
+    if (clientHeightPx != ToPixelsRounded(Height - FrameHeight - menu))
+        Height.Sync(ToTwips(clientHeightPx) + FrameHeight + menu);
+    if (loaded_ && window_->isVisible())
+        Guard([this] { Form_Resize(); });
+}
+
+void Form::WindowMoved(int xPx, int yPx)
+{
+    if (applyingGeometry_ || WindowState != vbNormal)
+        return;
+    if (xPx != ToPixelsRounded(Left))
+        Left.Sync(ToTwips(xPx));
+    if (yPx != ToPixelsRounded(Top))
+        Top.Sync(ToTwips(yPx));
+}
+
+void Form::WindowStateChanged(int state)
+{
+    if (WindowState == state)
+        return;
+    WindowState.Sync(state);
+    if (loaded_ && window_->isVisible())
+        Guard([this] { Form_Resize(); });
+}
+
+bool Form::HandleKey(QKeyEvent& event, QWidget* receiver)
+{
+    const bool atForm = receiver == window_.get() || receiver == window_->Surface();
+    Control* control = atForm ? nullptr : ControlOfWidget(receiver, window_.get());
+    int16_t code = KeyCodeOf(event);
+    const int16_t shift = ShiftStateOf(event);
+    bool swallow = false;
+    if (code != 0 && (KeyPreview || atForm)) {
+        Guard([&] { Form_KeyDown(code, shift); });
+        swallow = code == 0;
+    }
+    if (!swallow && code != 0 && control && control->KeyDown) {
+        Guard([&] { control->KeyDown(code, shift); });
+        swallow = code == 0;
+    }
+    int16_t ascii = KeyAsciiOf(event);
+    if (!swallow && ascii != 0 && (KeyPreview || atForm)) {
+        Guard([&] { Form_KeyPress(ascii); });
+        swallow = ascii == 0;
+    }
+    if (!swallow && ascii != 0 && control && control->KeyPress) {
+        Guard([&] { control->KeyPress(ascii); });
+        swallow = ascii == 0;
+    }
+    return swallow || atForm;
+}
+
+void Form::PaintSurface(QPainter& painter, const QRect& area)
+{
+    painter.fillRect(area, ToQColor(BackColor));
+    if (!picture_.isNull())
+        painter.drawPixmap(0, 0, picture_);
+    PaintWindowless(painter, area);
+    if (loaded_)
+        Guard([this] { Form_Paint(); });
+}
+
+void Form::SurfaceMousePress(double x, double y, int button, int shift)
+{
+    Control* c = WindowlessAt(x, y);
+    pressed_ = c;
+    if (c && c->MouseDown) {
+        const float tx = ToTwips(x) - c->Left;
+        const float ty = ToTwips(y) - c->Top;
+        Guard([&] { c->MouseDown(button, shift, tx, ty); });
+    }
+}
+
+void Form::SurfaceMouseRelease(double x, double y)
+{
+    Control* c = pressed_;
+    pressed_ = nullptr;
+    if (c && WindowlessAt(x, y) == c && c->Click)
+        Guard(c->Click);
+}
+
+}  // namespace plat
