@@ -12,11 +12,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
-#include <map>
+#include <cstring>
 #include <mutex>
 #include <set>
+#include <utility>
 #include <vector>
 
 namespace plat::registry {
@@ -40,6 +43,10 @@ QString HiveRootName(HiveId id)
 
 namespace {
 
+// Hive files larger than this are refused as corrupt: no registry grows so
+// big, and the tree of one could not be held in memory.
+constexpr off_t kMaxHiveBytes = off_t(256) << 20;
+
 // Identifies one version of a file: an atomic replace changes the inode.
 struct Stamp {
     bool exists = false;
@@ -47,13 +54,14 @@ struct Stamp {
     ino_t ino = 0;
     off_t size = 0;
     long long mtimeNs = 0;
+    long long ctimeNs = 0;
     bool operator==(const Stamp&) const = default;
 };
 
 Stamp StampOf(const struct stat& st)
 {
-    return Stamp{true, st.st_dev, st.st_ino, st.st_size,
-                 static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec};
+    auto ns = [](const timespec& t) { return static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec; };
+    return Stamp{true, st.st_dev, st.st_ino, st.st_size, ns(st.st_mtim), ns(st.st_ctim)};
 }
 
 Stamp StampOfPath(const QString& path)
@@ -64,52 +72,183 @@ Stamp StampOfPath(const QString& path)
     return StampOf(st);
 }
 
+// The file a parsed hive came from, kept open: while it is open its inode
+// cannot be given to another file, so an unchanged stamp means the same file.
+class Pin {
+public:
+    Pin() = default;
+    explicit Pin(int fd) : fd_(fd) {}
+    Pin(Pin&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    Pin& operator=(Pin&& other) noexcept
+    {
+        if (this != &other) {
+            reset();
+            fd_ = std::exchange(other.fd_, -1);
+        }
+        return *this;
+    }
+    ~Pin() { reset(); }
+    int fd() const { return fd_; }
+
+private:
+    void reset()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = -1;
+    }
+    int fd_ = -1;
+};
+
 struct Loaded {
+    QString path;
     Stamp stamp;
-    std::shared_ptr<const Hive> hive;
-    bool corrupt = false;
+    Pin pin;
+    bool read = false;                       // whether the file has been looked at
+    std::shared_ptr<Hive> hive;              // the whole tree, once something needed it
+    std::shared_ptr<const HiveIndex> index;  // until then, where each key is in the file
+    QString problem;                         // why it reads as empty and is never written
+    std::int32_t refusal = ERROR_SUCCESS;    // what an edit returns then
+};
+
+struct WriteFailure {
+    QString path;
+    QString why;
 };
 
 std::mutex cacheMutex;
-std::map<QString, Loaded> cache;           // by file path
-std::set<std::pair<QString, long long>> reported;  // corrupt versions already reported
+Loaded cache[2];                                   // by HiveId
+WriteFailure lastWriteFailure[2];                  // by HiveId, until a write succeeds
+std::set<std::pair<QString, long long>> reported;  // unusable versions already reported
+std::atomic<std::uint64_t> loadCount{0};
 
-Loaded Load(const QString& path, const QString& rootName)
+int Slot(HiveId id)
 {
-    Loaded out;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        out.hive = std::make_shared<Hive>();
-        return out;
-    }
-    struct stat st {};
-    if (::fstat(file.handle(), &st) == 0)
-        out.stamp = StampOf(st);
-    const QByteArray text = file.readAll();
-    ParseResult parsed = ParseHive(text, rootName);
-    if (parsed.hive) {
-        out.hive = std::make_shared<Hive>(std::move(*parsed.hive));
-        return out;
-    }
-    out.corrupt = true;
+    return id == HiveId::Machine ? 1 : 0;
+}
+
+Loaded& Cached(HiveId id)
+{
+    return cache[Slot(id)];
+}
+
+QString SystemError(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+Loaded Unusable(Loaded out, const QString& problem, std::int32_t refusal)
+{
+    out.problem = problem;
+    out.refusal = refusal;
     out.hive = std::make_shared<Hive>();
-    if (reported.insert({path, static_cast<long long>(out.stamp.ino) ^ out.stamp.mtimeNs}).second) {
-        std::fprintf(stderr,
-                     "registry: %s is corrupt (line %d: %s); it reads as empty and will not be written\n",
-                     qPrintable(path), parsed.line, qPrintable(parsed.reason));
-    }
+    out.index.reset();
+    const long long version = static_cast<long long>(out.stamp.ino) ^ out.stamp.mtimeNs ^ out.stamp.size;
+    if (reported.insert({out.path, version}).second)
+        std::fprintf(stderr, "registry: %s; it reads as empty and will not be written\n", qPrintable(problem));
     return out;
 }
 
-// Caller holds cacheMutex.
-const Loaded& Current(HiveId id)
+// Reads `length` bytes at `offset` of the pinned file; false when they cannot all be read.
+bool ReadAt(int fd, qint64 offset, qint64 length, char* into, int* error)
 {
+    while (length > 0) {
+        const ssize_t n = ::pread(fd, into, static_cast<size_t>(length), static_cast<off_t>(offset));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            *error = n < 0 ? errno : 0;
+            return false;
+        }
+        into += n;
+        offset += n;
+        length -= n;
+    }
+    return true;
+}
+
+// Parses the pinned file, whole or into an index, reading no more than the
+// size seen, a piece at a time: a big hive is never held whole as text.
+ParseResult ParsePinned(const Loaded& entry, const QString& rootName, bool tree, int* readError)
+{
+    ++loadCount;
+    qint64 offset = 0;
+    const HiveTextSource source = [&](char* into, qsizetype most) -> qsizetype {
+        const qint64 n = std::min<qint64>(most, entry.stamp.size - offset);
+        if (n > 0 && !ReadAt(entry.pin.fd(), offset, n, into, readError))
+            return *readError ? -1 : 0;  // a file that shrank meanwhile ends there
+        offset += n;
+        return n;
+    };
+    return tree ? ParseHive(source, rootName) : IndexHive(source, rootName);
+}
+
+// Caller holds cacheMutex.
+Loaded Load(const QString& path, const QString& rootName, bool tree)
+{
+    Loaded out;
+    out.path = path;
+    out.read = true;
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        ++loadCount;
+        if (errno == ENOENT || errno == ENOTDIR) {  // a hive nobody wrote yet
+            out.hive = std::make_shared<Hive>();
+            return out;
+        }
+        return Unusable(std::move(out), QStringLiteral("%1 cannot be read (%2)").arg(path, SystemError(errno)),
+                        ERROR_ACCESS_DENIED);
+    }
+    out.pin = Pin(fd);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        return Unusable(std::move(out), QStringLiteral("%1 cannot be read (%2)").arg(path, SystemError(errno)),
+                        ERROR_ACCESS_DENIED);
+    out.stamp = StampOf(st);
+    if (!S_ISREG(st.st_mode))
+        return Unusable(std::move(out), QStringLiteral("%1 is not a regular file").arg(path), ERROR_ACCESS_DENIED);
+    if (st.st_size > kMaxHiveBytes)
+        return Unusable(std::move(out),
+                        QStringLiteral("%1 is corrupt (%2 bytes, more than a hive may hold)").arg(path).arg(st.st_size),
+                        ERROR_REGISTRY_CORRUPT);
+
+    int readError = 0;
+    ParseResult parsed = ParsePinned(out, rootName, tree, &readError);
+    if (readError)
+        return Unusable(std::move(out), QStringLiteral("%1 cannot be read (%2)").arg(path, SystemError(readError)),
+                        ERROR_ACCESS_DENIED);
+    if (!parsed.hive && !parsed.index)
+        return Unusable(std::move(out),
+                        QStringLiteral("%1 is corrupt (line %2: %3)").arg(path).arg(parsed.line).arg(parsed.reason),
+                        ERROR_REGISTRY_CORRUPT);
+    if (parsed.hive)
+        out.hive = std::make_shared<Hive>(std::move(*parsed.hive));
+    else
+        out.index = std::make_shared<const HiveIndex>(std::move(*parsed.index));
+    return out;
+}
+
+// The hive as the file holds it now, read again only when the file changed.
+// A reader of single keys is served by an index of the file; `tree` asks for
+// the whole tree, which is then built from the same version of the file.
+// Caller holds cacheMutex.
+Loaded& Current(HiveId id, bool tree)
+{
+    Loaded& entry = Cached(id);
     const QString path = HivePath(id);
-    auto it = cache.find(path);
-    const Stamp now = StampOfPath(path);
-    if (it != cache.end() && it->second.stamp == now)
-        return it->second;
-    return cache[path] = Load(path, HiveRootName(id));
+    if (!entry.read || entry.path != path || !(entry.stamp == StampOfPath(path))) {
+        entry = Load(path, HiveRootName(id), tree);
+    } else if (tree && !entry.hive) {
+        int readError = 0;
+        ParseResult parsed = ParsePinned(entry, HiveRootName(id), true, &readError);
+        if (parsed.hive) {
+            entry.hive = std::make_shared<Hive>(std::move(*parsed.hive));
+            entry.index.reset();
+        } else {  // changed in place since it was indexed
+            entry = Load(path, HiveRootName(id), true);
+        }
+    }
+    return entry;
 }
 
 bool InGroup(gid_t gid)
@@ -167,7 +306,75 @@ bool HiveWritable(HiveId id)
 std::shared_ptr<const Hive> ReadHive(HiveId id)
 {
     std::lock_guard lock(cacheMutex);
-    return Current(id).hive;
+    return Current(id, true).hive;
+}
+
+std::shared_ptr<const Key> ReadKey(HiveId id, const QString& path)
+{
+    std::lock_guard lock(cacheMutex);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        Loaded& now = Current(id, attempt > 0);
+        if (now.hive) {
+            const Key* key = now.hive->find(path);
+            return key ? std::shared_ptr<const Key>(now.hive, key) : nullptr;
+        }
+        const std::vector<HiveIndex::Span> spans = now.index->spansOf(path);
+        if (spans.empty())
+            return now.index->contains(path) ? std::make_shared<Key>() : nullptr;
+        qint64 size = 0;
+        for (const HiveIndex::Span& span : spans)
+            size += span.length;
+        QByteArray text(static_cast<qsizetype>(size), Qt::Uninitialized);
+        char* into = text.data();
+        bool whole = true;
+        int readError = 0;
+        for (const HiveIndex::Span& span : spans) {
+            whole = whole && ReadAt(now.pin.fd(), span.offset, span.length, into, &readError);
+            into += span.length;
+        }
+        // What was read is the version indexed unless the file changed in place meanwhile.
+        struct stat st {};
+        if (whole && ::fstat(now.pin.fd(), &st) == 0 && StampOf(st) == now.stamp) {
+            ParseResult parsed = ParseHiveSections(text, HiveRootName(id));
+            if (parsed.hive) {
+                Key* key = parsed.hive->find(path);
+                return std::make_shared<Key>(key ? std::move(*key) : Key());
+            }
+        }
+        now = Loaded{};  // read the file afresh, whole
+    }
+    return nullptr;
+}
+
+bool KeyExists(HiveId id, const QString& path)
+{
+    std::lock_guard lock(cacheMutex);
+    const Loaded& now = Current(id, false);
+    return now.hive ? now.hive->find(path) != nullptr : now.index->contains(path);
+}
+
+QString HiveProblem(HiveId id, bool forWriting)
+{
+    const QString path = HivePath(id);
+    {
+        std::lock_guard lock(cacheMutex);
+        const Loaded& now = Current(id, false);
+        if (!now.problem.isEmpty())
+            return QStringLiteral("the registry hive %1; it reads as empty and was left unchanged").arg(now.problem);
+        if (!forWriting)
+            return {};
+        const WriteFailure& failed = lastWriteFailure[Slot(id)];
+        if (failed.path == path && !failed.why.isEmpty())
+            return QStringLiteral("the registry hive %1 could not be written (%2)").arg(path, failed.why);
+    }
+    if (!HiveWritable(id))
+        return QStringLiteral("no write access to the registry hive %1").arg(path);
+    return {};
+}
+
+std::uint64_t HiveLoadCount()
+{
+    return loadCount;
 }
 
 namespace {
@@ -201,6 +408,63 @@ private:
     int fd_ = -1;
 };
 
+std::int32_t WriteFailed(HiveId id, const QString& path, const QString& why)
+{
+    std::fprintf(stderr, "registry: cannot write %s: %s\n", qPrintable(path), qPrintable(why));
+    std::lock_guard guard(cacheMutex);
+    lastWriteFailure[Slot(id)] = WriteFailure{path, why};
+    return ERROR_CANTWRITE;
+}
+
+// Writes the hive in memory to its file, atomically. Caller holds the file
+// lock and cacheMutex (through `guard`, which this may release).
+std::int32_t WriteHiveFile(HiveId id, const QString& path, std::unique_lock<std::mutex>& guard)
+{
+    Loaded& now = Cached(id);
+    QSaveFile out(path);
+    const bool written = out.open(QIODevice::WriteOnly) &&
+                         now.hive->writeText(HiveRootName(id), [&](QByteArrayView piece) {
+                             return out.write(piece.data(), piece.size()) == piece.size();
+                         });
+    if (!written || !out.commit()) {
+        now = Loaded{};  // the hive in memory holds a change the file lacks
+        guard.unlock();
+        return WriteFailed(id, path, out.errorString());
+    }
+    lastWriteFailure[Slot(id)] = WriteFailure{};
+    // Keep what was written as the current version; nobody else can have
+    // replaced it while we hold the lock.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
+    struct stat st {};
+    if (fd >= 0 && ::fstat(fd, &st) == 0) {
+        now.pin = Pin(fd);
+        now.stamp = StampOf(st);
+    } else {
+        if (fd >= 0)
+            ::close(fd);
+        now = Loaded{};
+    }
+    return ERROR_SUCCESS;
+}
+
+}  // namespace
+
+}  // namespace plat::registry
+
+namespace plat {
+
+struct RegBatch::State {
+    QString paths[2];
+    std::unique_ptr<registry::FileLock> locks[2];
+    bool changed[2] = {false, false};
+};
+
+}  // namespace plat
+
+namespace plat::registry {
+
+namespace {
+thread_local RegBatch::State* batch = nullptr;
 }  // namespace
 
 std::int32_t EditHive(HiveId id, const HiveEdit& edit)
@@ -209,39 +473,90 @@ std::int32_t EditHive(HiveId id, const HiveEdit& edit)
     if (!HiveWritable(id))
         return ERROR_ACCESS_DENIED;
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
-        return ERROR_CANTWRITE;
+        return WriteFailed(id, path, QStringLiteral("its folder cannot be made"));
 
-    FileLock lock(path);
-    if (!lock.held())
-        return ERROR_CANTWRITE;
-
-    // Whatever another process wrote before we took the lock is in the file now.
-    // Read past the cache: a file stamp can repeat within the clock's tick.
-    std::shared_ptr<const Hive> fresh;
-    {
-        std::lock_guard guard(cacheMutex);
-        const Loaded& now = cache[path] = Load(path, HiveRootName(id));
-        if (now.corrupt)
-            return ERROR_REGISTRY_CORRUPT;
-        fresh = now.hive;
+    // A batch takes the lock at its first change of the hive and keeps it.
+    const int slot = Slot(id);
+    const bool batched = batch && (!batch->locks[slot] || batch->paths[slot] == path);
+    std::unique_ptr<FileLock> lock;
+    if (!batched || !batch->locks[slot]) {
+        lock = std::make_unique<FileLock>(path);
+        if (!lock->held())
+            return WriteFailed(id, path, QStringLiteral("its lock file %1.lock cannot be taken").arg(path));
+        if (batched) {
+            batch->paths[slot] = path;
+            batch->locks[slot] = std::move(lock);
+        }
     }
 
-    auto hive = std::make_shared<Hive>(*fresh);
+    std::unique_lock guard(cacheMutex);
+    // Whatever another process wrote before we took the lock is in the file
+    // now; the hive parsed before serves only while the file is unchanged.
+    Loaded& now = Current(id, true);
+    if (!now.problem.isEmpty())
+        return now.refusal;
+    // Readers may still hold the hive handed out before: change a copy then.
+    if (now.hive.use_count() > 1)
+        now.hive = std::make_shared<Hive>(*now.hive);
+
     bool changed = false;
-    const std::int32_t rc = edit(*hive, changed);
+    std::int32_t rc = ERROR_SUCCESS;
+    try {
+        rc = edit(*now.hive, changed);
+    } catch (...) {
+        now = Loaded{};  // half changed: read the file again next time
+        throw;
+    }
     if (rc != ERROR_SUCCESS || !changed)
         return rc;
-
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly))
-        return ERROR_CANTWRITE;
-    const QByteArray text = hive->toText(HiveRootName(id));
-    if (out.write(text) != text.size() || !out.commit())
-        return ERROR_CANTWRITE;
-
-    std::lock_guard guard(cacheMutex);
-    cache[path] = Loaded{StampOfPath(path), hive, false};
-    return ERROR_SUCCESS;
+    if (batched) {
+        batch->changed[slot] = true;
+        return ERROR_SUCCESS;
+    }
+    return WriteHiveFile(id, path, guard);
 }
 
 }  // namespace plat::registry
+
+namespace plat {
+
+RegBatch::RegBatch()
+{
+    if (registry::batch)
+        return;  // within another batch, which writes for both
+    state_ = std::make_unique<State>();
+    registry::batch = state_.get();
+}
+
+RegBatch::~RegBatch()
+{
+    if (!state_)
+        return;
+    registry::batch = nullptr;
+    std::lock_guard guard(registry::cacheMutex);
+    for (registry::HiveId id : {registry::HiveId::User, registry::HiveId::Machine})
+        if (state_->changed[registry::Slot(id)])
+            registry::Cached(id) = registry::Loaded{};  // never written: what the file holds is the hive
+}
+
+LONG RegBatch::Commit()
+{
+    if (!state_)
+        return ERROR_SUCCESS;
+    LONG rc = ERROR_SUCCESS;
+    for (registry::HiveId id : {registry::HiveId::User, registry::HiveId::Machine}) {
+        const int slot = registry::Slot(id);
+        if (!state_->changed[slot])
+            continue;
+        std::unique_lock guard(registry::cacheMutex);
+        const LONG written = registry::WriteHiveFile(id, state_->paths[slot], guard);
+        state_->changed[slot] = false;
+        if (rc == ERROR_SUCCESS)
+            rc = written;
+    }
+    for (auto& lock : state_->locks)
+        lock.reset();
+    return rc;
+}
+
+}  // namespace plat
