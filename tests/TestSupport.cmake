@@ -1,20 +1,34 @@
-# add_gtest(name [WEBENGINE] SOURCES files... LIBS libs... ENV vars...): a
-# GoogleTest program that ctest runs headless (offscreen, the web engine
-# unsandboxed). WEBENGINE marks a program that loads the web engine: it
-# carries the ctest label "webengine", which the sanitizer run leaves out
-# (ctest -LE webengine).
+include(GoogleTest)
+
+# add_gtest(name [WEBENGINE] [X11] SOURCES files... LIBS libs... ENV vars...):
+# a GoogleTest program that ctest runs headless (offscreen, the web engine
+# unsandboxed). Each case is a ctest test of its own, named
+# "<program>.<Suite>.<Case>", so that a failing run names it. A program
+# whose cases share an expensive set-up stays one ctest test, run in one
+# process, and its output names each failing case:
+#   WEBENGINE  it loads the web engine; it carries the ctest label
+#              "webengine", which the sanitizer run leaves out
+#              (ctest -LE webengine);
+#   X11        it drives real windows on a private X server (test_x11).
 function(add_gtest name)
-  cmake_parse_arguments(T "WEBENGINE" "" "SOURCES;LIBS;ENV" ${ARGN})
+  cmake_parse_arguments(T "WEBENGINE;X11" "" "SOURCES;LIBS;ENV" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE GTest::gtest GTest::gtest_main ${T_LIBS})
+  if(T_X11)
+    target_link_libraries(${name} PRIVATE test_x11)
+  endif()
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${CMAKE_DL_LIBS})
-  add_test(NAME ${name} COMMAND ${name})
-  set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QTWEBENGINE_DISABLE_SANDBOX=1;${T_ENV}"
-    TIMEOUT 300)
-  if(T_WEBENGINE)
-    set_tests_properties(${name} PROPERTIES LABELS webengine)
+  set(env "QT_QPA_PLATFORM=offscreen;QTWEBENGINE_DISABLE_SANDBOX=1;${T_ENV}")
+  if(T_WEBENGINE OR T_X11)
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 300)
+    if(T_WEBENGINE)
+      set_tests_properties(${name} PROPERTIES LABELS webengine)
+    endif()
+  else()
+    gtest_discover_tests(${name} TEST_PREFIX "${name}." DISCOVERY_MODE PRE_TEST
+      PROPERTIES ENVIRONMENT "${env}" TIMEOUT 300)
   endif()
 endfunction()
 
@@ -41,10 +55,10 @@ endfunction()
 # folder finds Qt's Network and Test modules.
 function(add_component_test name)
   cmake_parse_arguments(T "X11" "" "SOURCES" ${ARGN})
-  set(libs Qt6::Network Qt6::Test)
+  set(x11)
   if(T_X11)
-    list(PREPEND libs test_x11)
+    set(x11 X11)
   endif()
-  add_gtest(${name} WEBENGINE SOURCES ${T_SOURCES} LIBS ${libs})
+  add_gtest(${name} WEBENGINE ${x11} SOURCES ${T_SOURCES} LIBS Qt6::Network Qt6::Test)
   roamwell_in_process(${name})
 endfunction()
