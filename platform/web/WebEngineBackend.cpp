@@ -7,7 +7,9 @@
 #include <QOpenGLFunctions>
 #include <QQuickWindow>
 
+#include <QCoreApplication>
 #include <QFileInfo>
+#include <QProcess>
 #include <QPointer>
 #include <QTimer>
 #include <QUuid>
@@ -17,6 +19,7 @@
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
+#include <QWebEngineSettings>
 #include <QWebEngineUrlRequestInfo>
 #include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineView>
@@ -27,15 +30,14 @@ namespace {
 
 class EngineBackend;
 
-// What a page may load from local files. The engine's own switch for it
-// (LocalContentCanAccessFileUrls) also keeps local pages from showing their
-// pictures and following their links, so it stays on and this rule draws the
-// line: a local page shows pictures, style sheets, scripts, fonts and media
-// from its own folder and the folders below it, and the person may go to
-// any local page; but no page reads a local file through a script (requests
-// and fetches, frames and objects whose content a script can open, workers).
-// Otherwise any page saved to disk could read whatever the user can.
-// Remote pages reach no local file.
+// What a page may load from local files. A local page shows pictures, style
+// sheets, scripts, fonts and media from its own folder and the folders below
+// it, and the person may go to any local page; but no page reads a local file
+// through a script: requests and fetches, frames and objects whose content a
+// script can open, and workers are refused here. What a local page does show
+// stays closed to its script because every local file is an origin of its own
+// (see KeepEachLocalFileApart). Otherwise any page saved to disk could read
+// whatever the user can. Remote pages reach no local file.
 class LocalFileRule : public QWebEngineUrlRequestInterceptor {
 public:
     using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
@@ -76,6 +78,55 @@ private:
     }
 };
 
+// Makes the engine treat every local file as an origin of its own, as the
+// desktop's browsers do, so that a local page's script reads nothing of what
+// it shows from its folder: a canvas with its pictures or video drawn on is
+// tainted, its style sheets' rules are closed, its scripts' errors are muted
+// and subtitle cues are refused. The profile's setting for it
+// (LocalContentCanAccessFileUrls) cannot be used: switched off, it also
+// refuses a local page its own pictures, style sheets and scripts and any
+// link a script follows. So that setting stays on and the renderer's own
+// setting is switched off on the engine's command line, which the engine
+// reads once, when it starts. Flags already given keep their effect, except
+// the one that turns every origin check off; renderer settings already given
+// are kept, placed before ours so that ours win.
+void KeepEachLocalFileApart()
+{
+    static const bool applied = [] {
+        constexpr char variable[] = "QTWEBENGINE_CHROMIUM_FLAGS";
+        const QLatin1String settingsFlag("--blink-settings=");
+        const QStringList ours{QStringLiteral("allowFileAccessFromFileURLs=false"),
+                               QStringLiteral("allowUniversalAccessFromFileURLs=false")};
+        // The engine takes the program's arguments after --webEngineArgs
+        // only while the variable is unset. A program started from this one
+        // inherits the variable: ours are not repeated.
+        QStringList given;
+        if (qEnvironmentVariableIsSet(variable)) {
+            given = QProcess::splitCommand(qEnvironmentVariable(variable));
+        } else {
+            const QStringList arguments = QCoreApplication::arguments();
+            if (const qsizetype marker = arguments.indexOf(QLatin1String("--webEngineArgs")); marker >= 0)
+                given = arguments.mid(marker + 1);
+        }
+        QStringList flags;
+        QStringList settings;
+        for (const QString& flag : given) {
+            if (flag.startsWith(settingsFlag)) {
+                for (const QString& setting : flag.mid(settingsFlag.size()).split(QLatin1Char(','), Qt::SkipEmptyParts))
+                    if (!ours.contains(setting))
+                        settings << setting;
+            } else if (flag != QLatin1String("--disable-web-security")) {
+                flags << (flag.contains(QLatin1Char(' ')) ? QLatin1Char('"') + flag + QLatin1Char('"') : flag);
+            }
+        }
+        // The renderer applies them in order, and after the profile's.
+        flags << settingsFlag + (settings + ours).join(QLatin1Char(','));
+        qputenv(variable, flags.join(QLatin1Char(' ')).toLocal8Bit());
+        return true;
+    }();
+    (void)applied;
+}
+
 // The engine tells of each document it builds only to scripts inside it. A
 // script of our own, run in a world the page cannot see, reports every new
 // document of the page and of its frames as a console line that starts with
@@ -99,6 +150,11 @@ public:
         : host_(host), view_(new QWebEngineView(parent)), profile_(new QWebEngineProfile())  // off the record
     {
         profile_->setUrlRequestInterceptor(new LocalFileRule(profile_));
+        // Kept on: switched off it refuses local pages their own pictures,
+        // style sheets and scripts (see KeepEachLocalFileApart).
+        profile_->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
+        // On, it would let a local page read every file and every site.
+        profile_->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
         NewPage();
     }
 
@@ -230,6 +286,7 @@ void ChooseSceneGraph()
 extern "C" Q_DECL_EXPORT plat::WebBackend* plat_CreateWebBackend(plat::WebBackendHost* host, QWidget* parent)
 {
     ChooseSceneGraph();
+    plat::KeepEachLocalFileApart();
     return new plat::EngineBackend(*host, parent);
 }
 
