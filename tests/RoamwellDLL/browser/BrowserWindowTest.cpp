@@ -1,12 +1,14 @@
 // The browser window on a private X server with a window manager, shown as
 // the component shows it: its first show, its placement over repeated
-// opens and closes with the close box, a stored minimised state, and the
-// status bar's text where the user can read it.
+// opens and closes with the close box, a stored minimised state, the status
+// bar's text where the user can read it, and the mouse wheel over the
+// address box.
 #include "tests/RoamwellDLL/BrowserFixture.h"
 
 #include "platform/forms/Twips.h"
 #include "tests/support/X11Application.h"
 
+#include <QApplication>
 #include <QFontMetrics>
 #include <QLabel>
 
@@ -149,6 +151,110 @@ TEST_F(BrowserWindow, AStoredMinimisedStateAppliesAtEveryLoadAndStaysInTheTaskba
     const QRect client = X().ClientRect(XId(b));
     EXPECT_EQ(InWindow(b, b.statbar.Widget()).bottom() + 1, client.height());
     EXPECT_FLOAT_EQ(b.cboAddress.Width, b.ScaleWidth() - 40);
+    EXPECT_TRUE(errors.empty());
+}
+
+// ---- the mouse wheel over the address box ----
+
+class BrowserWheel : public BrowserWindow {
+protected:
+    // The window on its home page with two more pages in its history.
+    frmBrowser& OpenWithHistory()
+    {
+        frmBrowser& b = Open();
+        Surf(b, server.Url("/a.htm"));
+        Surf(b, server.Url("/b.htm"));
+        b.Show();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(b.Window(), 20000));
+        // The Clicks that lead somewhere: the one that the history's own
+        // rewrite raises after each page comes in leads nowhere.
+        auto click = b.cboAddress.Click;
+        b.cboAddress.Click = [this, &b, click] {
+            if (!b.UpdatingAddress)
+                ++boxClicks;
+            click();
+        };
+        wheels = std::make_unique<WheelCounter>(wheelsAtTheBox);
+        for (QWidget* w : b.cboAddress.Widget()->findChildren<QWidget*>())
+            w->installEventFilter(wheels.get());
+        b.cboAddress.Widget()->installEventFilter(wheels.get());
+        return b;
+    }
+
+    static bool FocusInPage(frmBrowser& b)
+    {
+        QWidget* focus = QApplication::focusWidget();
+        QWidget* page = b.brwWebBrowser.Widget();
+        return focus && (focus == page || page->isAncestorOf(focus));
+    }
+
+    // One notch of the wheel over the address box, as a mouse turns it
+    // (X button 4 up, 5 down); waits until the box has had it, by which
+    // time a Click it raised has started its navigation.
+    void WheelOverTheAddressBox(frmBrowser& b, int button)
+    {
+        QWidget& box = *b.cboAddress.Widget();
+        const int before = wheelsAtTheBox;
+        testenv::X11Application::Click(box, QPoint(box.width() / 3, box.height() / 2), button);
+        ASSERT_TRUE(testenv::WaitUntil([&] { return wheelsAtTheBox > before; }, 5000));
+    }
+
+    struct WheelCounter : QObject {
+        explicit WheelCounter(int& count) : count_(count) {}
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Wheel)
+                ++count_;
+            return false;
+        }
+        int& count_;
+    };
+
+    int boxClicks = 0;
+    int wheelsAtTheBox = 0;
+    std::unique_ptr<WheelCounter> wheels;
+};
+
+TEST_F(BrowserWheel, AWheelTurnOverTheAddressBoxWithTheFocusInThePageGoesNowhere)
+{
+    frmBrowser& b = OpenWithHistory();
+    // The user clicks into the page: the keyboard focus is there.
+    QWidget& page = *b.brwWebBrowser.Widget();
+    testenv::X11Application::Click(page, QPoint(page.width() / 2, page.height() / 2));
+    ASSERT_TRUE(testenv::WaitUntil([&] { return FocusInPage(b); }, 5000));
+    navigations.clear();
+    const int aRequests = server.Requests("/a.htm");
+    const int homeRequests = server.Requests("/home.htm");
+
+    WheelOverTheAddressBox(b, 5);  // down, towards the older pages
+    WheelOverTheAddressBox(b, 5);
+    WheelOverTheAddressBox(b, 4);
+    EXPECT_EQ(boxClicks, 0);
+    EXPECT_EQ(b.cboAddress.Text.Get(), server.Url("/b.htm"));
+    EXPECT_FALSE(b.tmrTimer.Enabled.Get()) << "a navigation started";
+    EXPECT_EQ(b.brwWebBrowser.LocationURL(), server.Url("/b.htm"));
+    EXPECT_EQ(History(b), (QStringList{server.Url("/b.htm"), server.Url("/a.htm"), server.Url("/home.htm")}));
+    EXPECT_TRUE(FocusInPage(b));
+    EXPECT_TRUE(navigations.isEmpty()) << qPrintable(navigations.join(u' '));
+    EXPECT_EQ(server.Requests("/a.htm"), aRequests);
+    EXPECT_EQ(server.Requests("/home.htm"), homeRequests);
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(BrowserWheel, AWheelTurnOverTheFocusedAddressBoxGoesToTheNextEntry)
+{
+    frmBrowser& b = OpenWithHistory();
+    b.cboAddress.SetFocus();
+    ASSERT_TRUE(testenv::WaitUntil([&] { return b.cboAddress.Widget()->hasFocus(); }, 5000));
+    navigations.clear();
+    const int before = downloads;
+
+    WheelOverTheAddressBox(b, 5);
+    WaitIdle(b, before);
+    EXPECT_EQ(boxClicks, 1);
+    EXPECT_EQ(navigations, QStringList{server.Url("/a.htm")});
+    EXPECT_EQ(b.brwWebBrowser.LocationURL(), server.Url("/a.htm"));
+    EXPECT_EQ(History(b).first(), server.Url("/a.htm"));
     EXPECT_TRUE(errors.empty());
 }
 
