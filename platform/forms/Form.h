@@ -151,7 +151,7 @@ private:
     std::vector<Timer*> timers_;
     std::vector<Menu*> menus_;
     bool loaded_ = false;
-    bool loading_ = false;
+    bool designing_ = false;  // Design() is setting the design values
     bool shownSinceLoad_ = false;
     bool applyingGeometry_ = false;
     float resizedWidth_ = 0;   // size Form_Resize last heard of while hidden

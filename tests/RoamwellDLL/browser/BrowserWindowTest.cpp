@@ -1,8 +1,8 @@
 // The browser window on a private X server with a window manager, shown as
 // the component shows it: its first show, its placement over repeated
-// opens and closes with the close box, a stored minimised state, the status
-// bar's text where the user can read it, and the mouse wheel over the
-// address box.
+// opens and closes with the close box in every order of maximising,
+// minimising and restoring, a stored minimised state, the status bar's text
+// where the user can read it, and the mouse wheel over the address box.
 #include "tests/RoamwellDLL/BrowserFixture.h"
 
 #include "platform/forms/Twips.h"
@@ -153,6 +153,95 @@ TEST_F(BrowserWindow, AStoredMinimisedStateAppliesAtEveryLoadAndStaysInTheTaskba
     EXPECT_FLOAT_EQ(b.cboAddress.Width, b.ScaleWidth() - 40);
     EXPECT_TRUE(errors.empty());
 }
+
+// ---- the placement loaded, kept whatever the user does before closing ----
+
+// What the user does to the window between its load and the close box.
+enum class Act { Maximise, Unmaximise, Minimise, Restore };
+
+struct CloseOrder {
+    const char* name;
+    const char* loadedState;  // the stored "Windowstate"
+    std::vector<Act> steps;
+    const char* savedState;   // the "Windowstate" the close writes
+};
+
+std::ostream& operator<<(std::ostream& out, const CloseOrder& order)
+{
+    return out << order.name;
+}
+
+class BrowserPlacementOrder : public BrowserWindow, public ::testing::WithParamInterface<CloseOrder> {
+protected:
+    // Has the window manager do what a taskbar or the title bar's buttons
+    // do, and waits until the window and the form have both followed.
+    static void Do(frmBrowser& b, Act step)
+    {
+        const unsigned long id = XId(b);
+        switch (step) {
+        case Act::Maximise:
+            X().SetMaximized(id, true);
+            ASSERT_TRUE(testenv::WaitUntil(
+                [&] { return b.WindowState == plat::vbMaximized && X().ClientRect(id).width() > 1200; }, 5000));
+            break;
+        case Act::Unmaximise:
+            X().SetMaximized(id, false);
+            ASSERT_TRUE(testenv::WaitUntil(
+                [&] { return b.WindowState == plat::vbNormal && X().ClientRect(id).width() < 1200; }, 5000));
+            break;
+        case Act::Minimise:
+            X().Minimize(id);
+            ASSERT_TRUE(testenv::WaitUntil([&] { return b.WindowState == plat::vbMinimized && X().WmState(id) == 3; }, 5000));
+            break;
+        case Act::Restore:
+            X().Restore(id);
+            ASSERT_TRUE(testenv::WaitUntil([&] { return b.WindowState != plat::vbMinimized && X().WmState(id) == 1; }, 5000));
+            break;
+        }
+        testenv::Settle(200);  // the window manager's last configure events
+    }
+};
+
+TEST_P(BrowserPlacementOrder, ClosingWritesThePlacementLoaded)
+{
+    const CloseOrder& order = GetParam();
+    Store(RoamwellSettings::Preferences::HomeAddress, server.Url("/home.htm"));
+    Store(placement::Top, "1800");
+    Store(placement::Left, "1500");
+    Store(placement::Height, "6000");
+    Store(placement::Width, "8000");
+    Store(placement::Windowstate, order.loadedState);
+    // A window instance of its own: the normal placement it records lives
+    // as long as the instance, and must come from this load alone.
+    ASSERT_FALSE(plat::DefaultInstance<frmBrowser>::Exists());
+    frmBrowser& b = Browser();
+    ShowAndWait(b);
+    for (Act step : order.steps) {
+        Do(b, step);
+        if (HasFatalFailure())
+            return;
+    }
+    CloseBox(b);
+    EXPECT_NEAR(Stored(placement::Top).toFloat(), 1800, plat::TwipsPerPixel) << StoredPlacement();
+    EXPECT_NEAR(Stored(placement::Left).toFloat(), 1500, plat::TwipsPerPixel) << StoredPlacement();
+    EXPECT_NEAR(Stored(placement::Height).toFloat(), 6000, plat::TwipsPerPixel) << StoredPlacement();
+    EXPECT_NEAR(Stored(placement::Width).toFloat(), 8000, plat::TwipsPerPixel) << StoredPlacement();
+    EXPECT_EQ(Stored(placement::Windowstate), order.savedState);
+    EXPECT_TRUE(errors.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryOrder, BrowserPlacementOrder,
+    ::testing::Values(CloseOrder{"OpenedMaximisedClosed", "2", {}, "2"},
+                      CloseOrder{"OpenedMaximisedMinimisedClosed", "2", {Act::Minimise}, "1"},
+                      CloseOrder{"OpenedMaximisedMinimisedRestoredClosed", "2", {Act::Minimise, Act::Restore}, "2"},
+                      CloseOrder{"OpenedMaximisedUnmaximisedClosed", "2", {Act::Unmaximise}, "0"},
+                      CloseOrder{"OpenedMinimisedClosed", "1", {}, "1"},
+                      CloseOrder{"OpenedMinimisedRestoredClosed", "1", {Act::Restore}, "0"},
+                      CloseOrder{"OpenedNormalMinimisedClosed", "0", {Act::Minimise}, "1"},
+                      CloseOrder{"OpenedNormalMaximisedClosed", "0", {Act::Maximise}, "2"},
+                      CloseOrder{"OpenedNormalMaximisedMinimisedClosed", "0", {Act::Maximise, Act::Minimise}, "1"}),
+    [](const ::testing::TestParamInfo<CloseOrder>& info) { return std::string(info.param.name); });
 
 // ---- the mouse wheel over the address box ----
 
