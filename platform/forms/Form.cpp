@@ -32,6 +32,16 @@ Form::PopupMenuHandler& PopupHandler()
     return handler;
 }
 
+QString TitleOf(const QString& caption)
+{
+    if (caption.size() <= Form::MaxTitleLength)
+        return caption;
+    qsizetype keep = Form::MaxTitleLength - 1;  // room for the ellipsis
+    if (caption.at(keep - 1).isHighSurrogate())
+        --keep;  // never half a character
+    return caption.left(keep) + QChar(0x2026);
+}
+
 Control* ControlOfWidget(QWidget* widget, QWidget* window)
 {
     for (QWidget* w = widget; w && w != window; w = w->parentWidget()) {
@@ -251,7 +261,7 @@ void Form::PropertyChanged(Aspect aspect)
 {
     switch (aspect) {
     case Aspect::Text:
-        window_->setWindowTitle(Caption.Get());
+        window_->setWindowTitle(TitleOf(Caption.Get()));
         break;
     case Aspect::Geometry: {
         ApplyGeometry();
