@@ -1,8 +1,9 @@
 // The browser window on a private X server with a window manager, shown as
 // the component shows it: its first show, its placement over repeated
 // opens and closes with the close box in every order of maximising,
-// minimising and restoring, a stored minimised state, the status bar's text
-// where the user can read it, and the mouse wheel over the address box.
+// minimising and restoring, a stored minimised state, a stored size no
+// screen holds, the status bar's text where the user can read it, and the
+// mouse wheel over the address box.
 #include "tests/RoamwellDLL/BrowserFixture.h"
 
 #include "platform/forms/Twips.h"
@@ -49,6 +50,10 @@ protected:
     // A control's rectangle in the window's client area (menu bar included).
     static QRect InWindow(frmBrowser& b, QWidget* w) { return QRect(w->mapTo(b.Window(), QPoint(0, 0)), w->size()); }
 };
+
+// The private X server's screen (X11Session), in twips.
+constexpr float ScreenWidth = 1280 * 15;
+constexpr float ScreenHeight = 1024 * 15;
 
 TEST_F(BrowserWindow, AtFirstShowTheLayoutFillsTheRealClientAreaAndTheStatusShows)
 {
@@ -242,6 +247,48 @@ INSTANTIATE_TEST_SUITE_P(
                       CloseOrder{"OpenedNormalMaximisedClosed", "0", {Act::Maximise}, "2"},
                       CloseOrder{"OpenedNormalMaximisedMinimisedClosed", "0", {Act::Maximise, Act::Minimise}, "1"}),
     [](const ::testing::TestParamInfo<CloseOrder>& info) { return std::string(info.param.name); });
+
+// ---- a stored size that no screen holds ----
+
+TEST_F(BrowserWindow, AStoredSizeBeyondTheScreenIsLimitedToItAndThePageOpens)
+{
+    Store(RoamwellSettings::Preferences::HomeAddress, server.Url("/home.htm"));
+    struct Size {
+        const char* height;
+        const char* width;
+    };
+    for (const Size stored : {Size{"2147483647", "9000"}, Size{"7000", "99999999"}, Size{"2147483647", "99999999"}}) {
+        SCOPED_TRACE(std::string("stored height ") + stored.height + ", width " + stored.width);
+        Store(placement::Height, stored.height);
+        Store(placement::Width, stored.width);
+        frmBrowser& b = Browser();
+        const int before = downloads;
+        b.Load();
+        // Before the window is shown, and before the page in it is sized.
+        EXPECT_LE(b.Height, ScreenHeight);
+        EXPECT_LE(b.Width, ScreenWidth);
+        EXPECT_LE(b.brwWebBrowser.Widget()->height(), 1024);
+        EXPECT_LE(b.brwWebBrowser.Widget()->width(), 1280);
+        if (QLatin1String(stored.height) != QLatin1String("7000"))
+            EXPECT_FLOAT_EQ(b.Height, ScreenHeight);
+        if (QLatin1String(stored.width) != QLatin1String("9000"))
+            EXPECT_FLOAT_EQ(b.Width, ScreenWidth);
+        WaitIdle(b, before);
+
+        b.Show();
+        ASSERT_TRUE(testenv::WaitUntil([&] { return X().WmState(XId(b)) == 1; }, 10000));
+        testenv::Settle(200);
+        EXPECT_EQ(b.Caption.Get(), "Home Page");
+        const QRect client = X().ClientRect(XId(b));
+        EXPECT_LE(client.width(), 1280);
+        EXPECT_LE(client.height(), 1024);
+        CloseBox(b);
+        // What the close wrote opens without trouble next time.
+        EXPECT_LE(Stored(placement::Height).toFloat(), ScreenHeight) << StoredPlacement();
+        EXPECT_LE(Stored(placement::Width).toFloat(), ScreenWidth) << StoredPlacement();
+    }
+    EXPECT_TRUE(errors.empty());
+}
 
 // ---- the mouse wheel over the address box ----
 
