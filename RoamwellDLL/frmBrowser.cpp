@@ -7,11 +7,13 @@
 #include "RoamwellDLL/frmPreferences.h"
 #include "RoamwellDLL/modRoamwel.h"
 #include "platform/forms/DefaultInstance.h"
+#include "platform/forms/Screen.h"
 #include "platform/runtime/Errors.h"
 #include "platform/runtime/Numeric.h"
 #include "platform/runtime/Settings.h"
 
 #include <QIcon>
+#include <algorithm>
 
 namespace RoamwellDLL {
 
@@ -153,8 +155,11 @@ void frmBrowser::Form_Load()
 
     Skip([&] { Top = ReadSetting(Browser::Top); });
     Skip([&] { Left = ReadSetting(Browser::Left); });
-    Skip([&] { Height = ReadSetting(Browser::Height); });
-    Skip([&] { Width = ReadSetting(Browser::Width); });
+    // A stored size beyond the screen (a damaged file) would have the window
+    // and the page in it ask for more memory than any screen needs: each is
+    // limited to the screen's before the window is sized.
+    Skip([&] { Height = std::min(ReadSetting(Browser::Height), plat::Screen::Height()); });
+    Skip([&] { Width = std::min(ReadSetting(Browser::Width), plat::Screen::Width()); });
     Skip([&] {
         const int16_t state = ReadSetting(Browser::Windowstate);
         if (state < plat::vbNormal || state > plat::vbMaximized)

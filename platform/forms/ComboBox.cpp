@@ -4,8 +4,28 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QWheelEvent>
 
 namespace plat {
+
+namespace {
+// A wheel turn over the box picks another entry (and raises Click) only
+// while the box has the keyboard focus: the pointer merely passing over it
+// on its way elsewhere must not change the text or what the text leads to.
+class WheelFocusedComboBox : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+
+protected:
+    void wheelEvent(QWheelEvent* event) override
+    {
+        if (hasFocus())
+            QComboBox::wheelEvent(event);
+        else
+            event->accept();  // nor does it reach the form beneath
+    }
+};
+}  // namespace
 
 ComboBox::ComboBox(Container& container, QString name, int style, int index)
     : WindowedControl(container, std::move(name), index),
@@ -13,7 +33,7 @@ ComboBox::ComboBox(Container& container, QString name, int style, int index)
       ListIndex([this] { return box_->currentIndex(); }, [this](int i) { SetListIndex(i); }),
       style_(style)
 {
-    box_ = new QComboBox(ParentWidget());
+    box_ = new WheelFocusedComboBox(ParentWidget());
     box_->setEditable(style_ == vbComboDropdown);
     box_->setInsertPolicy(QComboBox::NoInsert);
     if (QLineEdit* edit = box_->lineEdit()) {

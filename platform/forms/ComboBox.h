@@ -2,7 +2,9 @@
 // The combo box: an editable box with a drop-down list (style 0), or a
 // drop-down list to pick from only (style 2). Click is raised when the user
 // picks an entry from the list or code sets the selected index; never by
-// typing, and the typed text stays as typed.
+// typing, and the typed text stays as typed. A wheel turn picks the next or
+// the previous entry only while the box has the focus; over a box without
+// it, the wheel changes nothing.
 
 #include "platform/forms/WindowedControl.h"
 

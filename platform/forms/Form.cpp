@@ -32,6 +32,16 @@ Form::PopupMenuHandler& PopupHandler()
     return handler;
 }
 
+QString TitleOf(const QString& caption)
+{
+    if (caption.size() <= Form::MaxTitleLength)
+        return caption;
+    qsizetype keep = Form::MaxTitleLength - 1;  // room for the ellipsis
+    if (caption.at(keep - 1).isHighSurrogate())
+        --keep;  // never half a character
+    return caption.left(keep) + QChar(0x2026);
+}
+
 Control* ControlOfWidget(QWidget* widget, QWidget* window)
 {
     for (QWidget* w = widget; w && w != window; w = w->parentWidget()) {
@@ -135,17 +145,17 @@ void Form::Load()
         return;
     loaded_ = true;
     shownSinceLoad_ = false;
-    loading_ = true;
+    designing_ = true;
     try {
         Design();
-        for (Timer* t : timers_)
-            t->Update();
-        Form_Load();
     } catch (...) {
-        loading_ = false;
+        designing_ = false;
         throw;
     }
-    loading_ = false;
+    designing_ = false;
+    for (Timer* t : timers_)
+        t->Update();
+    Form_Load();
 }
 
 void Form::Show(int modal)
@@ -251,18 +261,21 @@ void Form::PropertyChanged(Aspect aspect)
 {
     switch (aspect) {
     case Aspect::Text:
-        window_->setWindowTitle(Caption.Get());
+        window_->setWindowTitle(TitleOf(Caption.Get()));
         break;
     case Aspect::Geometry: {
         ApplyGeometry();
         // A loaded window resized by code hears of it at once, hidden or
         // shown (the window system's report of a shown one comes inside
-        // ApplyGeometry and is not passed on); its own load lays it out
-        // itself. A shown minimised or maximised window keeps its size.
+        // ApplyGeometry and is not passed on). So does one that Form_Load
+        // sizes, before a state the load goes on to set applies: a form
+        // that records its normal placement on Resize has the placement it
+        // loaded even when it opens maximised or minimised. Design values
+        // are no resize. A shown minimised or maximised window keeps its size.
         const bool resized = Width != resizedWidth_ || Height != resizedHeight_;
         resizedWidth_ = Width;
         resizedHeight_ = Height;
-        if (resized && loaded_ && !loading_ && (!window_->isVisible() || WindowState == vbNormal))
+        if (resized && loaded_ && !designing_ && (!window_->isVisible() || WindowState == vbNormal))
             Guard([this] { Form_Resize(); });
         break;
     }

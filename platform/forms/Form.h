@@ -39,6 +39,11 @@ public:
     static constexpr float FrameWidth = 60;     // twips the frame adds to the client width
     static constexpr float FrameHeight = 60;    // twips the frame adds to the client height
     static constexpr float MenuBarHeight = 300; // twips a visible menu bar adds
+    // The longest title the window shows: the window system refuses a
+    // title of many megabytes (and the connection to it with it), so a
+    // longer Caption is shown cut, ending in an ellipsis. Caption itself
+    // keeps the whole text.
+    static constexpr qsizetype MaxTitleLength = 1000;
 
     explicit Form(QString name);
     virtual ~Form();
@@ -151,7 +156,7 @@ private:
     std::vector<Timer*> timers_;
     std::vector<Menu*> menus_;
     bool loaded_ = false;
-    bool loading_ = false;
+    bool designing_ = false;  // Design() is setting the design values
     bool shownSinceLoad_ = false;
     bool applyingGeometry_ = false;
     float resizedWidth_ = 0;   // size Form_Resize last heard of while hidden

@@ -1,12 +1,15 @@
 // The browser window on a private X server with a window manager, shown as
 // the component shows it: its first show, its placement over repeated
-// opens and closes with the close box, a stored minimised state, and the
-// status bar's text where the user can read it.
+// opens and closes with the close box in every order of maximising,
+// minimising and restoring, a stored minimised state, a stored size no
+// screen holds, the status bar's text where the user can read it, and the
+// mouse wheel over the address box.
 #include "tests/RoamwellDLL/BrowserFixture.h"
 
 #include "platform/forms/Twips.h"
 #include "tests/support/X11Application.h"
 
+#include <QApplication>
 #include <QFontMetrics>
 #include <QLabel>
 
@@ -47,6 +50,10 @@ protected:
     // A control's rectangle in the window's client area (menu bar included).
     static QRect InWindow(frmBrowser& b, QWidget* w) { return QRect(w->mapTo(b.Window(), QPoint(0, 0)), w->size()); }
 };
+
+// The private X server's screen (X11Session), in twips.
+constexpr float ScreenWidth = 1280 * 15;
+constexpr float ScreenHeight = 1024 * 15;
 
 TEST_F(BrowserWindow, AtFirstShowTheLayoutFillsTheRealClientAreaAndTheStatusShows)
 {
@@ -149,6 +156,241 @@ TEST_F(BrowserWindow, AStoredMinimisedStateAppliesAtEveryLoadAndStaysInTheTaskba
     const QRect client = X().ClientRect(XId(b));
     EXPECT_EQ(InWindow(b, b.statbar.Widget()).bottom() + 1, client.height());
     EXPECT_FLOAT_EQ(b.cboAddress.Width, b.ScaleWidth() - 40);
+    EXPECT_TRUE(errors.empty());
+}
+
+// ---- the placement loaded, kept whatever the user does before closing ----
+
+// What the user does to the window between its load and the close box.
+enum class Act { Maximise, Unmaximise, Minimise, Restore };
+
+struct CloseOrder {
+    const char* name;
+    const char* loadedState;  // the stored "Windowstate"
+    std::vector<Act> steps;
+    const char* savedState;   // the "Windowstate" the close writes
+};
+
+std::ostream& operator<<(std::ostream& out, const CloseOrder& order)
+{
+    return out << order.name;
+}
+
+class BrowserPlacementOrder : public BrowserWindow, public ::testing::WithParamInterface<CloseOrder> {
+protected:
+    // Has the window manager do what a taskbar or the title bar's buttons
+    // do, and waits until the window and the form have both followed.
+    static void Do(frmBrowser& b, Act step)
+    {
+        const unsigned long id = XId(b);
+        switch (step) {
+        case Act::Maximise:
+            X().SetMaximized(id, true);
+            ASSERT_TRUE(testenv::WaitUntil(
+                [&] { return b.WindowState == plat::vbMaximized && X().ClientRect(id).width() > 1200; }, 5000));
+            break;
+        case Act::Unmaximise:
+            X().SetMaximized(id, false);
+            ASSERT_TRUE(testenv::WaitUntil(
+                [&] { return b.WindowState == plat::vbNormal && X().ClientRect(id).width() < 1200; }, 5000));
+            break;
+        case Act::Minimise:
+            X().Minimize(id);
+            ASSERT_TRUE(testenv::WaitUntil([&] { return b.WindowState == plat::vbMinimized && X().WmState(id) == 3; }, 5000));
+            break;
+        case Act::Restore:
+            X().Restore(id);
+            ASSERT_TRUE(testenv::WaitUntil([&] { return b.WindowState != plat::vbMinimized && X().WmState(id) == 1; }, 5000));
+            break;
+        }
+        testenv::Settle(200);  // the window manager's last configure events
+    }
+};
+
+TEST_P(BrowserPlacementOrder, ClosingWritesThePlacementLoaded)
+{
+    const CloseOrder& order = GetParam();
+    Store(RoamwellSettings::Preferences::HomeAddress, server.Url("/home.htm"));
+    Store(placement::Top, "1800");
+    Store(placement::Left, "1500");
+    Store(placement::Height, "6000");
+    Store(placement::Width, "8000");
+    Store(placement::Windowstate, order.loadedState);
+    // A window instance of its own: the normal placement it records lives
+    // as long as the instance, and must come from this load alone.
+    ASSERT_FALSE(plat::DefaultInstance<frmBrowser>::Exists());
+    frmBrowser& b = Browser();
+    ShowAndWait(b);
+    for (Act step : order.steps) {
+        Do(b, step);
+        if (HasFatalFailure())
+            return;
+    }
+    CloseBox(b);
+    EXPECT_NEAR(Stored(placement::Top).toFloat(), 1800, plat::TwipsPerPixel) << StoredPlacement();
+    EXPECT_NEAR(Stored(placement::Left).toFloat(), 1500, plat::TwipsPerPixel) << StoredPlacement();
+    EXPECT_NEAR(Stored(placement::Height).toFloat(), 6000, plat::TwipsPerPixel) << StoredPlacement();
+    EXPECT_NEAR(Stored(placement::Width).toFloat(), 8000, plat::TwipsPerPixel) << StoredPlacement();
+    EXPECT_EQ(Stored(placement::Windowstate), order.savedState);
+    EXPECT_TRUE(errors.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryOrder, BrowserPlacementOrder,
+    ::testing::Values(CloseOrder{"OpenedMaximisedClosed", "2", {}, "2"},
+                      CloseOrder{"OpenedMaximisedMinimisedClosed", "2", {Act::Minimise}, "1"},
+                      CloseOrder{"OpenedMaximisedMinimisedRestoredClosed", "2", {Act::Minimise, Act::Restore}, "2"},
+                      CloseOrder{"OpenedMaximisedUnmaximisedClosed", "2", {Act::Unmaximise}, "0"},
+                      CloseOrder{"OpenedMinimisedClosed", "1", {}, "1"},
+                      CloseOrder{"OpenedMinimisedRestoredClosed", "1", {Act::Restore}, "0"},
+                      CloseOrder{"OpenedNormalMinimisedClosed", "0", {Act::Minimise}, "1"},
+                      CloseOrder{"OpenedNormalMaximisedClosed", "0", {Act::Maximise}, "2"},
+                      CloseOrder{"OpenedNormalMaximisedMinimisedClosed", "0", {Act::Maximise, Act::Minimise}, "1"}),
+    [](const ::testing::TestParamInfo<CloseOrder>& info) { return std::string(info.param.name); });
+
+// ---- a stored size that no screen holds ----
+
+TEST_F(BrowserWindow, AStoredSizeBeyondTheScreenIsLimitedToItAndThePageOpens)
+{
+    Store(RoamwellSettings::Preferences::HomeAddress, server.Url("/home.htm"));
+    struct Size {
+        const char* height;
+        const char* width;
+    };
+    for (const Size stored : {Size{"2147483647", "9000"}, Size{"7000", "99999999"}, Size{"2147483647", "99999999"}}) {
+        SCOPED_TRACE(std::string("stored height ") + stored.height + ", width " + stored.width);
+        Store(placement::Height, stored.height);
+        Store(placement::Width, stored.width);
+        frmBrowser& b = Browser();
+        const int before = downloads;
+        b.Load();
+        // Before the window is shown, and before the page in it is sized.
+        EXPECT_LE(b.Height, ScreenHeight);
+        EXPECT_LE(b.Width, ScreenWidth);
+        EXPECT_LE(b.brwWebBrowser.Widget()->height(), 1024);
+        EXPECT_LE(b.brwWebBrowser.Widget()->width(), 1280);
+        if (QLatin1String(stored.height) != QLatin1String("7000"))
+            EXPECT_FLOAT_EQ(b.Height, ScreenHeight);
+        if (QLatin1String(stored.width) != QLatin1String("9000"))
+            EXPECT_FLOAT_EQ(b.Width, ScreenWidth);
+        WaitIdle(b, before);
+
+        b.Show();
+        ASSERT_TRUE(testenv::WaitUntil([&] { return X().WmState(XId(b)) == 1; }, 10000));
+        testenv::Settle(200);
+        EXPECT_EQ(b.Caption.Get(), "Home Page");
+        const QRect client = X().ClientRect(XId(b));
+        EXPECT_LE(client.width(), 1280);
+        EXPECT_LE(client.height(), 1024);
+        CloseBox(b);
+        // What the close wrote opens without trouble next time.
+        EXPECT_LE(Stored(placement::Height).toFloat(), ScreenHeight) << StoredPlacement();
+        EXPECT_LE(Stored(placement::Width).toFloat(), ScreenWidth) << StoredPlacement();
+    }
+    EXPECT_TRUE(errors.empty());
+}
+
+// ---- the mouse wheel over the address box ----
+
+class BrowserWheel : public BrowserWindow {
+protected:
+    // The window on its home page with two more pages in its history.
+    frmBrowser& OpenWithHistory()
+    {
+        frmBrowser& b = Open();
+        Surf(b, server.Url("/a.htm"));
+        Surf(b, server.Url("/b.htm"));
+        b.Show();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(b.Window(), 20000));
+        // The Clicks that lead somewhere: the one that the history's own
+        // rewrite raises after each page comes in leads nowhere.
+        auto click = b.cboAddress.Click;
+        b.cboAddress.Click = [this, &b, click] {
+            if (!b.UpdatingAddress)
+                ++boxClicks;
+            click();
+        };
+        wheels = std::make_unique<WheelCounter>(wheelsAtTheBox);
+        for (QWidget* w : b.cboAddress.Widget()->findChildren<QWidget*>())
+            w->installEventFilter(wheels.get());
+        b.cboAddress.Widget()->installEventFilter(wheels.get());
+        return b;
+    }
+
+    static bool FocusInPage(frmBrowser& b)
+    {
+        QWidget* focus = QApplication::focusWidget();
+        QWidget* page = b.brwWebBrowser.Widget();
+        return focus && (focus == page || page->isAncestorOf(focus));
+    }
+
+    // One notch of the wheel over the address box, as a mouse turns it
+    // (X button 4 up, 5 down); waits until the box has had it, by which
+    // time a Click it raised has started its navigation.
+    void WheelOverTheAddressBox(frmBrowser& b, int button)
+    {
+        QWidget& box = *b.cboAddress.Widget();
+        const int before = wheelsAtTheBox;
+        testenv::X11Application::Click(box, QPoint(box.width() / 3, box.height() / 2), button);
+        ASSERT_TRUE(testenv::WaitUntil([&] { return wheelsAtTheBox > before; }, 5000));
+    }
+
+    struct WheelCounter : QObject {
+        explicit WheelCounter(int& count) : count_(count) {}
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Wheel)
+                ++count_;
+            return false;
+        }
+        int& count_;
+    };
+
+    int boxClicks = 0;
+    int wheelsAtTheBox = 0;
+    std::unique_ptr<WheelCounter> wheels;
+};
+
+TEST_F(BrowserWheel, AWheelTurnOverTheAddressBoxWithTheFocusInThePageGoesNowhere)
+{
+    frmBrowser& b = OpenWithHistory();
+    // The user clicks into the page: the keyboard focus is there.
+    QWidget& page = *b.brwWebBrowser.Widget();
+    testenv::X11Application::Click(page, QPoint(page.width() / 2, page.height() / 2));
+    ASSERT_TRUE(testenv::WaitUntil([&] { return FocusInPage(b); }, 5000));
+    navigations.clear();
+    const int aRequests = server.Requests("/a.htm");
+    const int homeRequests = server.Requests("/home.htm");
+
+    WheelOverTheAddressBox(b, 5);  // down, towards the older pages
+    WheelOverTheAddressBox(b, 5);
+    WheelOverTheAddressBox(b, 4);
+    EXPECT_EQ(boxClicks, 0);
+    EXPECT_EQ(b.cboAddress.Text.Get(), server.Url("/b.htm"));
+    EXPECT_FALSE(b.tmrTimer.Enabled.Get()) << "a navigation started";
+    EXPECT_EQ(b.brwWebBrowser.LocationURL(), server.Url("/b.htm"));
+    EXPECT_EQ(History(b), (QStringList{server.Url("/b.htm"), server.Url("/a.htm"), server.Url("/home.htm")}));
+    EXPECT_TRUE(FocusInPage(b));
+    EXPECT_TRUE(navigations.isEmpty()) << qPrintable(navigations.join(u' '));
+    EXPECT_EQ(server.Requests("/a.htm"), aRequests);
+    EXPECT_EQ(server.Requests("/home.htm"), homeRequests);
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(BrowserWheel, AWheelTurnOverTheFocusedAddressBoxGoesToTheNextEntry)
+{
+    frmBrowser& b = OpenWithHistory();
+    b.cboAddress.SetFocus();
+    ASSERT_TRUE(testenv::WaitUntil([&] { return b.cboAddress.Widget()->hasFocus(); }, 5000));
+    navigations.clear();
+    const int before = downloads;
+
+    WheelOverTheAddressBox(b, 5);
+    WaitIdle(b, before);
+    EXPECT_EQ(boxClicks, 1);
+    EXPECT_EQ(navigations, QStringList{server.Url("/a.htm")});
+    EXPECT_EQ(b.brwWebBrowser.LocationURL(), server.Url("/a.htm"));
+    EXPECT_EQ(History(b).first(), server.Url("/a.htm"));
     EXPECT_TRUE(errors.empty());
 }
 

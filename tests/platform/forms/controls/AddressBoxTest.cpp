@@ -1,13 +1,17 @@
 // The editable combo box with a history list, as an address box uses it:
 // what the user types is what Enter goes to, and only a pick from the list
-// (or code setting ListIndex) raises Click. Typed with real keys.
+// (or code setting ListIndex) raises Click; a wheel turn over the box picks
+// an entry only while the box has the focus. Typed with real keys, the
+// wheel turned with real X buttons.
 #include "ControlsFixture.h"
 
 #include "platform/forms/ComboBox.h"
 #include "platform/forms/Keys.h"
+#include "platform/forms/TextBox.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QLineEdit>
 
 namespace {
 
@@ -19,7 +23,9 @@ const QString Page = QStringLiteral("http://example.test/Page.htm");
 // browser's address box does with them.
 class AddressForm : public plat::Form {
 public:
-    AddressForm() : plat::Form(QStringLiteral("AddressForm")), cboAddress(*this, QStringLiteral("cboAddress"))
+    AddressForm()
+        : plat::Form(QStringLiteral("AddressForm")), cboAddress(*this, QStringLiteral("cboAddress")),
+          txtOther(*this, QStringLiteral("txtOther"))
     {
         cboAddress.Click = [this] { clicked << cboAddress.Text.Get(); };
         cboAddress.KeyPress = [this](int16_t& key) {
@@ -29,6 +35,7 @@ public:
     }
 
     plat::ComboBox cboAddress;
+    plat::TextBox txtOther;  // where the focus is when it is not in the box
     QStringList clicked;
     QStringList entered;
 
@@ -38,6 +45,7 @@ protected:
         Caption = QStringLiteral("Address box");
         SetClientSize(6000, 3000);
         cboAddress.Move(120, 120, 5700, 315);
+        txtOther.Move(120, 1200, 5700, 315);
         for (const QString& entry : {Home, About, Page})
             cboAddress.AddItem(entry);
     }
@@ -74,6 +82,38 @@ protected:
     }
 
     QComboBox& Box() const { return *qobject_cast<QComboBox*>(form->cboAddress.Widget()); }
+
+    // Turns the wheel one notch over the middle of the box, as a mouse does
+    // (X button 4 turns it up, 5 down), and waits until the box has had it.
+    void WheelOverTheBox(int button)
+    {
+        const int before = wheelsAtTheBox;
+        testenv::X11Application::Click(Box(), QPoint(Box().width() / 3, Box().height() / 2), button);
+        ASSERT_TRUE(testenv::WaitUntil([&] { return wheelsAtTheBox > before; }, 5000)) << "button " << button;
+    }
+
+    // Counts the wheel events that reach the box or the edit inside it. The
+    // box has acted on one by the time the event loop runs on after it.
+    struct WheelCounter : QObject {
+        explicit WheelCounter(int& count) : count_(count) {}
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Wheel)
+                ++count_;
+            return false;
+        }
+        int& count_;
+    };
+    void CountWheels()
+    {
+        counter = std::make_unique<WheelCounter>(wheelsAtTheBox);
+        Box().installEventFilter(counter.get());
+        if (Box().lineEdit())
+            Box().lineEdit()->installEventFilter(counter.get());
+    }
+
+    int wheelsAtTheBox = 0;
+    std::unique_ptr<WheelCounter> counter;
 
     std::unique_ptr<AddressForm> form;
 };
@@ -126,6 +166,53 @@ TEST_F(AddressBox, PickingFromTheListOrSettingListIndexClicksOnce)
     form->cboAddress.ListIndex = 1;
     EXPECT_EQ(form->clicked, (QStringList{Page, About}));
     EXPECT_EQ(form->cboAddress.Text.Get(), About);
+}
+
+TEST_F(AddressBox, AWheelTurnOverTheBoxWithTheFocusElsewhereChangesNothing)
+{
+    form->txtOther.SetFocus();
+    ASSERT_TRUE(testenv::WaitUntil([&] { return form->txtOther.Widget()->hasFocus(); }, 5000));
+    CountWheels();
+
+    WheelOverTheBox(5);  // down: towards the older entries
+    WheelOverTheBox(5);
+    WheelOverTheBox(4);  // and up again
+    EXPECT_EQ(form->cboAddress.Text.Get(), Home);
+    EXPECT_EQ(form->cboAddress.ListIndex, 0);
+    EXPECT_TRUE(form->clicked.isEmpty()) << qPrintable(form->clicked.join(u' '));
+    EXPECT_TRUE(form->txtOther.Widget()->hasFocus()) << "the wheel took the focus";
+
+    // A box whose text was typed keeps that text too.
+    form->cboAddress.Text = QStringLiteral("http://example.test/typed");
+    WheelOverTheBox(5);
+    EXPECT_EQ(form->cboAddress.Text.Get(), "http://example.test/typed");
+    EXPECT_TRUE(form->clicked.isEmpty());
+}
+
+TEST_F(AddressBox, AWheelTurnOverTheFocusedBoxPicksTheNextEntryAndClicks)
+{
+    CountWheels();
+    WheelOverTheBox(5);
+    EXPECT_EQ(form->clicked, QStringList{About});
+    EXPECT_EQ(form->cboAddress.Text.Get(), About);
+    EXPECT_EQ(form->cboAddress.ListIndex, 1);
+
+    WheelOverTheBox(4);
+    EXPECT_EQ(form->clicked, (QStringList{About, Home}));
+    EXPECT_EQ(form->cboAddress.Text.Get(), Home);
+    EXPECT_EQ(form->cboAddress.ListIndex, 0);
+}
+
+TEST_F(AddressBox, UpAndDownInTheFocusedBoxStillPickTheNeighbouringEntries)
+{
+    X().PressKey("Down");
+    ASSERT_TRUE(testenv::WaitUntil([&] { return !form->clicked.isEmpty(); }, 5000));
+    EXPECT_EQ(form->clicked, QStringList{About});
+    EXPECT_EQ(form->cboAddress.Text.Get(), About);
+    X().PressKey("Up");
+    ASSERT_TRUE(testenv::WaitUntil([&] { return form->clicked.size() == 2; }, 5000));
+    EXPECT_EQ(form->clicked, (QStringList{About, Home}));
+    EXPECT_EQ(form->cboAddress.ListIndex, 0);
 }
 
 }  // namespace

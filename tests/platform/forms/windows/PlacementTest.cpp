@@ -1,9 +1,35 @@
 // A form's placement on a real screen, kept across closes and loads the way
 // the browser window keeps it: normal, maximised and minimised, each time
 // the same, and the state changes the window manager makes heard by the form.
+// A form that learns its normal placement only from Resize hears of the size
+// its load gives it before the state its load gives it applies.
 #include "WindowFixture.h"
 
 namespace {
+
+// Knows its normal placement only from what Resize tells it, as the browser
+// window does: nothing of it comes from the load itself.
+class ResizeRecordingForm : public RecordingForm {
+public:
+    ResizeRecordingForm() : RecordingForm(QStringLiteral("frmResizeRecording")) {}
+
+protected:
+    void Design() override
+    {
+        RecordingForm::Design();
+        // Where every load starts, as the browser window's design does; the
+        // design values are no resize of their own.
+        WindowState = plat::vbNormal;
+        Move(0, 0, 5100, 3900);
+    }
+    void Form_Load() override
+    {
+        ++loads;
+        normal = {0, 0, 0, 0, plat::vbNormal};
+        Move(stored.left, stored.top, stored.width, stored.height);
+        WindowState = stored.state;
+    }
+};
 
 class Placement : public WindowFixture {
 protected:
@@ -165,6 +191,30 @@ TEST_F(Placement, TheUserMovingAndSizingTheWindowIsWhatCloseStores)
     EXPECT_NEAR(f.stored.left, plat::ToTwips(200), plat::TwipsPerPixel);
     EXPECT_NEAR(f.stored.top, plat::ToTwips(150), plat::TwipsPerPixel);
     ExpectFiveRoundTrips(f, f.stored);
+}
+
+TEST_F(Placement, ASizeSetWhileLoadingIsAResizeInTheNormalStateBeforeTheLoadedStateApplies)
+{
+    ResizeRecordingForm f;
+    f.stored = {1800, 1500, 8000, 6000, plat::vbMaximized};
+    f.Load();
+    ASSERT_FALSE(f.resizes.empty()) << "no Resize for the size the load set";
+    EXPECT_EQ(f.resizes.front().state, plat::vbNormal);
+    EXPECT_FALSE(f.resizes.front().visible);
+    EXPECT_FLOAT_EQ(f.resizes.front().scaleWidth, 8000 - 60) << "the first Resize came for the design size";
+    EXPECT_EQ(Text(f.normal), Text({1800, 1500, 8000, 6000, plat::vbNormal}));
+
+    // Shown maximised and closed untouched: the loaded placement is kept.
+    EXPECT_TRUE(ShowAndWait(f));
+    EXPECT_EQ(f.WindowState, plat::vbMaximized);
+    CloseBox(f);
+    EXPECT_EQ(Text(f.stored), Text({1800, 1500, 8000, 6000, plat::vbMaximized}));
+
+    // Loaded minimised, the same.
+    f.stored.state = plat::vbMinimized;
+    EXPECT_TRUE(ShowAndWait(f));
+    CloseBox(f);
+    EXPECT_EQ(Text(f.stored), Text({1800, 1500, 8000, 6000, plat::vbMinimized}));
 }
 
 }  // namespace
