@@ -88,7 +88,7 @@ TEST_F(SettingsTest, AwkwardTextsRoundTripExactly)
     const QStringList values{
         "", " ", "  leading", "trailing  ", "a;b#c", ";starts", "#starts", "multi\nline\r\nend\r",
         "back\\slash\\", "\\n is not a newline", "=equals=", "[not a section]", "tab\there\t",
-        QString::fromUtf8("\xc3\xbcn\xc3\xafc\xc3\xb8" "d\xc3\xa9 \xe2\x9c\x93"), QString("nul") + QChar(0) + "inside",
+        QString::fromUtf8("\xc3\xbcn\xc3\xaf" "c\xc3\xb8" "d\xc3\xa9 \xe2\x9c\x93"), QString("nul") + QChar(0) + "inside",
         "C:\\Program Files\\Velmor\\sitepin.htm", "\\", "\\s", "ends with backslash\\",
     };
     for (int i = 0; i < values.size(); ++i)
