@@ -1,9 +1,14 @@
 #include "platform/com/ElfFile.h"
 
+#include "platform/Diagnostics.h"
+
 #include <QByteArray>
 #include <QFile>
 
 #include <elf.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <vector>
@@ -39,10 +44,25 @@ class Reader {
 public:
     bool Open(const QString& path, QString* error)
     {
-        file_.setFileName(path);
-        if (!file_.open(QIODevice::ReadOnly))
+        // Anything but a regular file is refused unopened: a FIFO would
+        // block the open, a device might act on it.
+        const QByteArray name = QFile::encodeName(path);
+        struct stat st {};
+        if (::stat(name.constData(), &st) != 0)
+            return Fail(error, SystemErrorText(errno));
+        if (!S_ISREG(st.st_mode))
+            return NotRegular(st.st_mode, error);
+        const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0)
+            return Fail(error, SystemErrorText(errno));
+        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {  // replaced since the look
+            const int failure = errno;
+            ::close(fd);
+            return S_ISREG(st.st_mode) ? Fail(error, SystemErrorText(failure)) : NotRegular(st.st_mode, error);
+        }
+        if (!file_.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
             return Fail(error, file_.errorString());
-        size_ = static_cast<std::uint64_t>(file_.size());
+        size_ = static_cast<std::uint64_t>(st.st_size);
         return true;
     }
     std::uint64_t Size() const { return size_; }
@@ -69,6 +89,10 @@ public:
     }
 
 private:
+    static bool NotRegular(mode_t mode, QString* error)
+    {
+        return Fail(error, QStringLiteral("%1, not a regular file").arg(FileKindText(mode)));
+    }
     bool Raw(std::uint64_t offset, void* to, std::uint64_t length)
     {
         const auto n = static_cast<qint64>(length);

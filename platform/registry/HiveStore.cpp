@@ -1,6 +1,7 @@
 #include "platform/registry/HiveStore.h"
 
 #include "platform/FileStamp.h"
+#include "platform/LockFile.h"
 #include "platform/ReplaceFile.h"
 #include "platform/registry/Registry.h"
 
@@ -9,13 +10,13 @@
 #include <QFileInfo>
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <mutex>
 #include <set>
@@ -349,34 +350,33 @@ std::uint64_t HiveLoadCount()
 
 namespace {
 
-// Holds an exclusive lock on "<hive>.lock" beside the hive; the hive itself
-// is replaced on every write, so it cannot carry the lock.
-class FileLock {
-public:
-    explicit FileLock(const QString& hivePath)
-    {
-        const QByteArray lockPath = QFile::encodeName(hivePath + QStringLiteral(".lock"));
-        fd_ = ::open(lockPath.constData(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
-        if (fd_ < 0)
-            return;
-        while (::flock(fd_, LOCK_EX) != 0) {
-            if (errno != EINTR) {
-                ::close(fd_);
-                fd_ = -1;
-                return;
-            }
-        }
-    }
-    ~FileLock()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);  // releases the lock
-    }
-    bool Held() const { return fd_ >= 0; }
+// How long a change waits for another process that holds the hive's lock
+// before it gives up, as the settings store does.
+constexpr std::chrono::milliseconds LockWait{30000};
 
-private:
-    int fd_ = -1;
-};
+// "<hive>.lock" beside the hive: the hive itself is replaced on every
+// write, so it cannot carry the lock.
+QString LockPath(const QString& hivePath)
+{
+    return hivePath + QStringLiteral(".lock");
+}
+
+// A wait is announced once on stderr, naming the file, so that a tool run
+// from a terminal does not sit there without a word.
+LockFile LockHive(const QString& hivePath)
+{
+    const QString lockPath = LockPath(hivePath);
+    return LockFile::Take(lockPath, LockWait, [&lockPath] {
+        std::fprintf(stderr, "registry: waiting for %s, which another program holds locked (at most %d seconds)\n",
+                     qPrintable(PrintableText(lockPath)), int(LockWait.count() / 1000));
+        std::fflush(stderr);
+    });
+}
+
+QString LockProblem(const QString& hivePath, const LockFile& lock)
+{
+    return QStringLiteral("its lock file %1 %2").arg(LockPath(hivePath), lock.Why());
+}
 
 std::int32_t WriteFailed(HiveId id, const QString& path, const QString& why)
 {
@@ -394,10 +394,8 @@ std::int32_t WriteHiveFile(HiveId id, const QString& path, std::unique_lock<std:
     QString why;
     const bool written = ReplaceFile(
         path,
-        [&](QIODevice& out) {
-            return now.hive->WriteText(HiveRootName(id), [&](QByteArrayView piece) {
-                return out.write(piece.data(), piece.size()) == piece.size();
-            });
+        [&](FileWriter& out) {
+            return now.hive->WriteText(HiveRootName(id), [&](QByteArrayView piece) { return out.Write(piece); });
         },
         &why);
     if (!written) {
@@ -408,9 +406,9 @@ std::int32_t WriteHiveFile(HiveId id, const QString& path, std::unique_lock<std:
     lastWriteFailure[Slot(id)] = WriteFailure{};
     // Keep what was written as the current version; nobody else can have
     // replaced it while we hold the lock.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     struct stat st {};
-    if (fd >= 0 && ::fstat(fd, &st) == 0) {
+    if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
         now.pin = Pin(fd);
         now.stamp = StampOf(st);
     } else {
@@ -429,8 +427,9 @@ namespace plat {
 
 struct RegBatch::State {
     QString paths[2];
-    std::unique_ptr<registry::FileLock> locks[2];
+    LockFile locks[2];
     bool changed[2] = {false, false};
+    QString lockProblems[2];  // why a lock could not be taken: the batch does not wait for it twice
 };
 
 }  // namespace plat
@@ -451,12 +450,20 @@ std::int32_t EditHive(HiveId id, const HiveEdit& edit)
 
     // A batch takes the lock at its first change of the hive and keeps it.
     const int slot = Slot(id);
-    const bool batched = batch && (!batch->locks[slot] || batch->paths[slot] == path);
-    std::unique_ptr<FileLock> lock;
-    if (!batched || !batch->locks[slot]) {
-        lock = std::make_unique<FileLock>(path);
-        if (!lock->Held())
-            return WriteFailed(id, path, QStringLiteral("its lock file %1.lock cannot be taken").arg(path));
+    const bool batched = batch && (!batch->locks[slot].Held() || batch->paths[slot] == path);
+    LockFile lock;
+    if (!batched || !batch->locks[slot].Held()) {
+        if (batched && batch->paths[slot] == path && !batch->lockProblems[slot].isEmpty())
+            return WriteFailed(id, path, batch->lockProblems[slot]);
+        lock = LockHive(path);
+        if (!lock.Held()) {
+            const QString problem = LockProblem(path, lock);
+            if (batched) {
+                batch->paths[slot] = path;
+                batch->lockProblems[slot] = problem;
+            }
+            return WriteFailed(id, path, problem);
+        }
         if (batched) {
             batch->paths[slot] = path;
             batch->locks[slot] = std::move(lock);
@@ -529,7 +536,7 @@ LONG RegBatch::Commit()
             rc = written;
     }
     for (auto& lock : state_->locks)
-        lock.reset();
+        lock = LockFile();
     return rc;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/runtime/Settings.h"
 
 #include "platform/FileStamp.h"
+#include "platform/LockFile.h"
 #include "platform/ReplaceFile.h"
 #include "platform/runtime/Errors.h"
 #include "platform/runtime/HugePages.h"
@@ -10,9 +11,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QLockFile>
 #include <QSet>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <fcntl.h>
@@ -27,7 +28,7 @@ namespace plat {
 
 namespace {
 
-constexpr int LockWaitMs = 30000;
+constexpr std::chrono::milliseconds LockWait{30000};
 // Far beyond any settings file: a file larger than this is neither read nor
 // written.
 constexpr qint64 MaxFileBytes = ini::MaxBytes;
@@ -235,11 +236,11 @@ void Update(const QString& app, const std::function<void(ini::IniDocument&)>& ch
         Raise(ErrPathNotFound, QStringLiteral("%1: the settings folder %2 cannot be made")
                                    .arg(ErrorText(ErrPathNotFound), QDir::toNativeSeparators(folder)));
 
-    QLockFile lock(path + QStringLiteral(".lock"));
-    if (!lock.tryLock(LockWaitMs))
-        FileError(path, lock.error() == QLockFile::LockFailedError
-                            ? QStringLiteral("stays locked by another program")
-                            : QStringLiteral("cannot be locked (its lock file cannot be made)"));
+    const QString lockPath = path + QStringLiteral(".lock");
+    const LockFile lock = LockFile::Take(lockPath, LockWait);
+    if (!lock.Held())
+        FileError(path, QStringLiteral("cannot be locked: its lock file %1 %2")
+                            .arg(QDir::toNativeSeparators(lockPath), lock.Why()));
 
     const Reading before = Load(path);
     if (!before.snapshot)  // replacing a file we cannot read would lose it
@@ -252,7 +253,7 @@ void Update(const QString& app, const std::function<void(ini::IniDocument&)>& ch
     if (after.size() > MaxFileBytes)  // it could not be read back
         FileError(path, QStringLiteral("would grow larger than %1 bytes; it was left as it is").arg(MaxFileBytes));
     QString why;
-    if (!ReplaceFile(path, [&](QIODevice& out) { return out.write(after) == after.size(); }, &why))
+    if (!ReplaceFile(path, [&](FileWriter& out) { return out.Write(after); }, &why))
         FileError(path, QStringLiteral("could not be written (%1)").arg(why));
 
     // What was just written, as the next read would find it.

@@ -4,6 +4,7 @@
 
 #include "tools/regsvr/Listing.h"
 
+#include "platform/Diagnostics.h"
 #include "platform/com/Activation.h"
 #include "platform/com/ElfFile.h"
 #include "platform/com/HResult.h"
@@ -12,9 +13,12 @@
 
 #include <QFileInfo>
 #include <QString>
+#include <QStringDecoder>
 
 #include <dlfcn.h>
+#include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -29,10 +33,44 @@ enum Exit : int {
     NoResources = 5,
 };
 
+// Prints a message line by line; a control character that came with a
+// name or a text from a file is shown escaped, never sent to the terminal.
 void Print(FILE* to, const QString& text)
 {
-    std::fputs(text.toLocal8Bit().constData(), to);
-    std::fputc('\n', to);
+    const QStringList lines = text.split(u'\n');
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (i + 1 == lines.size() && lines[i].isEmpty())
+            break;  // the text's own last newline
+        std::fputs(plat::PrintableText(lines[i]).toLocal8Bit().constData(), to);
+        std::fputc('\n', to);
+    }
+}
+
+// A name given as bytes that are not UTF-8, as it can be shown: printable
+// ASCII as it is, every other byte as \xNN.
+QString ShownBytes(const QByteArray& bytes)
+{
+    QString out;
+    for (const char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b >= 0x20 && b < 0x7f)
+            out += QLatin1Char(char(b));
+        else
+            out += QStringLiteral("\\x%1").arg(b, 2, 16, QLatin1Char('0'));
+    }
+    return out;
+}
+
+// Says why the path given cannot be a library, or nothing when it names a
+// regular file. A FIFO, device or folder is named as such, never opened.
+QString PathProblem(const QString& path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return errno == ENOENT ? QStringLiteral("no such file") : plat::SystemErrorText(errno);
+    if (!S_ISREG(st.st_mode))
+        return QStringLiteral("%1, not a regular file").arg(plat::FileKindText(st.st_mode));
+    return {};
 }
 
 int UsageMessage()
@@ -48,20 +86,21 @@ int UsageMessage()
 
 int CallEntry(const QString& path, const char* entry, bool silent)
 {
+    const QString shown = plat::PrintableText(path);
     // A damaged file would bring the loader down with the tool.
     if (QString why; !plat::CheckElfLibrary(path, &why)) {
-        Print(stderr, QStringLiteral("regsvr: cannot load %1: %2").arg(path, why));
+        Print(stderr, QStringLiteral("regsvr: cannot load %1: %2").arg(shown, why));
         return CannotLoad;
     }
     void* handle = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
     if (!handle) {
-        Print(stderr, QStringLiteral("regsvr: cannot load %1: %2").arg(path, QString::fromLocal8Bit(dlerror())));
+        Print(stderr, QStringLiteral("regsvr: cannot load %1: %2").arg(shown, QString::fromLocal8Bit(dlerror())));
         return CannotLoad;
     }
     auto fn = reinterpret_cast<plat::DllRegisterServerFn>(dlsym(handle, entry));
     if (!fn) {
         Print(stderr, QStringLiteral("regsvr: %1 has no entry point %2; it is not a self-registering component")
-                          .arg(path, QLatin1String(entry)));
+                          .arg(shown, QLatin1String(entry)));
         dlclose(handle);
         return NoEntryPoint;
     }
@@ -75,11 +114,11 @@ int CallEntry(const QString& path, const char* entry, bool silent)
         // Say what stands in the way in the registry, if anything.
         if (const QString problem = plat::RegHiveProblem(plat::HKEY_CURRENT_USER, true); !problem.isEmpty())
             why += QStringLiteral(": ") + problem;
-        Print(stderr, QStringLiteral("regsvr: %1 in %2 failed: %3").arg(QLatin1String(entry), path, why));
+        Print(stderr, QStringLiteral("regsvr: %1 in %2 failed: %3").arg(QLatin1String(entry), shown, why));
         return CallFailed;
     }
     if (!silent)
-        Print(stdout, QStringLiteral("%1 in %2 succeeded.").arg(QLatin1String(entry), path));
+        Print(stdout, QStringLiteral("%1 in %2 succeeded.").arg(QLatin1String(entry), shown));
     return Ok;
 }
 
@@ -90,7 +129,7 @@ int main(int argc, char** argv)
     bool unregister = false;
     bool list = false;
     bool silent = false;
-    QString library;
+    QByteArray library;
     for (int i = 1; i < argc; ++i) {
         const char* a = argv[i];
         if (std::strcmp(a, "-u") == 0)
@@ -102,15 +141,25 @@ int main(int argc, char** argv)
         else if (a[0] == '-' || !library.isEmpty())
             return UsageMessage();
         else
-            library = QString::fromLocal8Bit(a);
+            library = a;
     }
     if (library.isEmpty() || (unregister && list))
         return UsageMessage();
 
+    // The registry keeps the path as text: a name that is not UTF-8 could
+    // not be written down, nor found again.
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString name = utf8.decode(library);
+    if (utf8.hasError()) {
+        Print(stderr, QStringLiteral("regsvr: %1: the name is not valid UTF-8, so the registry cannot record it; "
+                                     "rename the file")
+                          .arg(ShownBytes(library)));
+        return CannotLoad;
+    }
     // The registration records the path it is given, so make it absolute.
-    const QString path = QFileInfo(library).absoluteFilePath();
-    if (!QFileInfo(path).isFile()) {
-        Print(stderr, QStringLiteral("regsvr: %1: no such file").arg(path));
+    const QString path = QFileInfo(name).absoluteFilePath();
+    if (const QString problem = PathProblem(path); !problem.isEmpty()) {
+        Print(stderr, QStringLiteral("regsvr: %1: %2").arg(plat::PrintableText(path), problem));
         return CannotLoad;
     }
     if (list) {
@@ -120,7 +169,7 @@ int main(int argc, char** argv)
             Print(stderr, QStringLiteral("regsvr: %1").arg(error));
             return NoResources;
         }
-        std::fputs(ListResources(path, *resources).toLocal8Bit().constData(), stdout);
+        Print(stdout, ListResources(plat::PrintableText(path), *resources));
         return Ok;
     }
     return CallEntry(path, unregister ? "DllUnregisterServer" : "DllRegisterServer", silent);

@@ -2,6 +2,7 @@
 // concurrent writers lose nothing.
 
 #include "tests/platform/registry/RegistryFixture.h"
+#include "tests/support/FifoTrap.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -63,6 +64,25 @@ TEST_F(RegistryTest, HiveThatIsNoRegularFileIsNeitherWaitedOnNorReplaced)
     struct stat st {};
     ASSERT_EQ(stat(QFile::encodeName(UserHivePath()).constData(), &st), 0);
     EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "still the pipe";
+}
+
+TEST_F(RegistryTest, AHiveLockThatIsAFifoIsNamedWithoutWaitingAndLeftAsItIs)
+{
+    ASSERT_TRUE(QDir().mkpath(dir.path() + "/config/registry"));
+    const QString lock = UserHivePath() + ".lock";
+    testenv::FifoTrap fifo(lock);
+    ASSERT_TRUE(fifo.Made());
+    testing::internal::CaptureStderr();
+    const LONG rc = RegSetDwordValue(HKEY_CURRENT_USER, "x", 1);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(fifo.Sprung()) << "the change blocked on the FIFO";
+    EXPECT_EQ(rc, ERROR_CANTWRITE);
+    EXPECT_EQ(RegHiveProblem(HKEY_CURRENT_USER, true),
+              QStringLiteral("the registry hive %1 could not be written (its lock file %2 is a FIFO, not a regular file)")
+                  .arg(UserHivePath(), lock));
+    EXPECT_NE(err.find(lock.toStdString() + " is a FIFO"), std::string::npos) << err;
+    EXPECT_TRUE(fifo.StillThere());
+    EXPECT_FALSE(QFile::exists(UserHivePath()));
 }
 
 TEST_F(RegistryTest, HiveTooBigToHoldIsRefusedUnread)

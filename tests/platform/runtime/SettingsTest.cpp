@@ -1,6 +1,7 @@
 #include "platform/runtime/Errors.h"
 #include "platform/runtime/Settings.h"
 #include "platform/runtime/SettingsTable.h"
+#include "tests/support/FifoTrap.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,7 +12,11 @@
 #include <gtest/gtest.h>
 #include <limits>
 #include <memory>
+#include <csignal>
+#include <sys/file.h>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 using namespace plat;
@@ -88,7 +93,7 @@ TEST_F(SettingsTest, AwkwardTextsRoundTripExactly)
     const QStringList values{
         "", " ", "  leading", "trailing  ", "a;b#c", ";starts", "#starts", "multi\nline\r\nend\r",
         "back\\slash\\", "\\n is not a newline", "=equals=", "[not a section]", "tab\there\t",
-        QString::fromUtf8("\xc3\xbcn\xc3\xafc\xc3\xb8" "d\xc3\xa9 \xe2\x9c\x93"), QString("nul") + QChar(0) + "inside",
+        QString::fromUtf8("\xc3\xbcn\xc3\xaf" "c\xc3\xb8" "d\xc3\xa9 \xe2\x9c\x93"), QString("nul") + QChar(0) + "inside",
         "C:\\Program Files\\Velmor\\sitepin.htm", "\\", "\\s", "ends with backslash\\",
     };
     for (int i = 0; i < values.size(); ++i)
@@ -380,4 +385,104 @@ TEST_F(SettingsTest, ADefaultGivenAsANamedNumberIsItsDecimalText)
     EXPECT_EQ(ReadSetting(setting), Named) << "missing: the default";
     SaveSetting(setting, DefaultText(setting));
     EXPECT_EQ(GetSetting(app_, "Game", "Named", "none"), "1234");
+}
+
+namespace {
+
+// The description of the error a save raises, or why there was none.
+QString SaveFailure(const QString& app)
+{
+    try {
+        SaveSetting(app, "Game", "Size", "330");
+    } catch (const RuntimeError& e) {
+        return QStringLiteral("%1 %2").arg(e.Number()).arg(e.Description());
+    }
+    return QStringLiteral("<saved>");
+}
+
+}  // namespace
+
+TEST_F(SettingsTest, ASettingsLockThatIsAFifoIsNamedAtOnceAndLeftAsItIs)
+{
+    const QString lock = FilePath() + ".lock";
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(lock).absolutePath()));
+    testenv::FifoTrap fifo(lock);
+    ASSERT_TRUE(fifo.Made());
+    const QString failure = SaveFailure(app_);
+    EXPECT_FALSE(fifo.Sprung()) << "the save blocked on the FIFO";
+    EXPECT_EQ(failure, QStringLiteral("75 Path/File access error: the settings file %1 cannot be locked: its lock file "
+                                      "%2 is a FIFO, not a regular file")
+                           .arg(FilePath(), lock));
+    EXPECT_TRUE(fifo.StillThere());
+    EXPECT_FALSE(QFile::exists(FilePath()));
+}
+
+TEST_F(SettingsTest, ASettingsLockThatIsADirectoryIsNamedAtOnceNotBlamedOnAnotherProgram)
+{
+    const QString lock = FilePath() + ".lock";
+    ASSERT_TRUE(QDir().mkpath(lock));
+    const QString failure = SaveFailure(app_);
+    EXPECT_TRUE(failure.endsWith(QStringLiteral("its lock file %1 is a directory, not a regular file").arg(lock)))
+        << failure.toStdString();
+    EXPECT_FALSE(failure.contains("another program")) << failure.toStdString();
+}
+
+TEST_F(SettingsTest, ALockFileThatCannotBeMadeIsNamedWithTheCause)
+{
+    SaveSetting(app_, "Game", "Size", "330");
+    QFile::remove(FilePath() + ".lock");
+    const QString folder = QFileInfo(FilePath()).absolutePath();
+    ASSERT_TRUE(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+    const HelperRun run = RunHelper({"--as-user", "try-save", app_, "Game", "Size", "345"});
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out, QStringLiteral("error 75\nPath/File access error: the settings file %1 cannot be locked: its "
+                                      "lock file %1.lock cannot be made (Permission denied)\n")
+                           .arg(FilePath()));
+    EXPECT_EQ(GetSetting(app_, "Game", "Size"), "330");
+}
+
+TEST_F(SettingsTest, AWriteThatFailsNamesTheSystemsReason)
+{
+    // A limit on the size of files this process may write: the write fails
+    // with EFBIG, as one on a full disk fails with ENOSPC.
+    SaveSetting(app_, "Game", "Size", "330");
+    const HelperRun run = RunHelper({"--file-size-limit", "100", "try-save", app_, "Game", "Highscorename", QString(300, 'x')});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out, QStringLiteral("error 75\nPath/File access error: the settings file %1 could not be written "
+                                      "(File too large)\n")
+                           .arg(FilePath()));
+}
+
+TEST_F(SettingsTest, ASaveGoesThroughALockLeftByAProgramThatWasKilled)
+{
+    // The lock file as a killed program left it, with its process number.
+    const QString lock = FilePath() + ".lock";
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(lock).absolutePath()));
+    QFile leftover(lock);
+    ASSERT_TRUE(leftover.open(QIODevice::WriteOnly));
+    leftover.write("2147483646\nVelmor\nsomehost\n");
+    leftover.close();
+
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t holder = fork();
+    ASSERT_GE(holder, 0);
+    if (holder == 0) {
+        const int fd = ::open(QFile::encodeName(lock).constData(), O_RDONLY | O_CLOEXEC);
+        const char byte = fd >= 0 && ::flock(fd, LOCK_EX) == 0 ? 'y' : 'n';
+        (void)!write(ready[1], &byte, 1);
+        pause();
+        _exit(0);
+    }
+    ::close(ready[1]);
+    char byte = 0;
+    ASSERT_EQ(read(ready[0], &byte, 1), 1);
+    ::close(ready[0]);
+    ASSERT_EQ(byte, 'y');
+    kill(holder, SIGKILL);
+    waitpid(holder, nullptr, 0);
+
+    EXPECT_EQ(SaveFailure(app_), "<saved>");
+    EXPECT_EQ(GetSetting(app_, "Game", "Size"), "330");
 }

@@ -1,0 +1,176 @@
+#pragma once
+// An exclusive lock between processes, held on a file of its own beside the
+// file it guards (the settings files and the registry hives are replaced on
+// every write, so they cannot carry it). The lock is the system's flock on
+// that file: it goes when its holder closes the file or dies, so a lock file
+// left behind by a program that was killed never blocks anyone, and the file
+// itself stays. Whatever stands at the lock file's place is hostile until
+// shown otherwise: it is opened without blocking and without following a
+// symbolic link, and used only when it is a regular file.
+
+#include "platform/Diagnostics.h"
+
+#include <QFile>
+#include <QString>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <fcntl.h>
+#include <functional>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+#include <utility>
+
+namespace plat {
+
+class LockFile {
+public:
+    enum class Outcome {
+        Held,
+        Failed,      // it could not be made, opened or locked; Why() gives the system's reason
+        NotRegular,  // something other than a regular file stands at its place
+        Busy,        // another holder kept it for the whole wait
+    };
+
+    // Takes the lock on the file at `path` (made when missing), waiting up
+    // to `wait` while another holds it. `waiting` is called once, when a
+    // wait begins, so that a caller can say what it waits for.
+    static LockFile Take(const QString& path, std::chrono::milliseconds wait,
+                         const std::function<void()>& waiting = {});
+
+    LockFile() = default;
+    LockFile(LockFile&& other) noexcept
+        : fd_(std::exchange(other.fd_, -1)), outcome_(other.outcome_), why_(std::move(other.why_))
+    {
+    }
+    LockFile& operator=(LockFile&& other) noexcept
+    {
+        if (this != &other) {
+            Release();
+            fd_ = std::exchange(other.fd_, -1);
+            outcome_ = other.outcome_;
+            why_ = std::move(other.why_);
+        }
+        return *this;
+    }
+    LockFile(const LockFile&) = delete;
+    LockFile& operator=(const LockFile&) = delete;
+    ~LockFile() { Release(); }
+
+    bool Held() const { return fd_ >= 0; }
+    Outcome Result() const { return outcome_; }
+    // Why it is not held, to follow the lock file's name in a sentence:
+    // "cannot be made (Permission denied)", "is a FIFO, not a regular file".
+    const QString& Why() const { return why_; }
+
+private:
+    void Release()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);  // lets the lock go
+        fd_ = -1;
+    }
+    int fd_ = -1;
+    Outcome outcome_ = Outcome::Failed;
+    QString why_;
+};
+
+namespace detail {
+
+// "30 seconds", "0.3 seconds".
+inline QString WaitText(std::chrono::milliseconds wait)
+{
+    return QStringLiteral("%1 seconds").arg(double(wait.count()) / 1000.0);
+}
+
+}  // namespace detail
+
+inline LockFile LockFile::Take(const QString& path, std::chrono::milliseconds wait,
+                               const std::function<void()>& waiting)
+{
+    using Clock = std::chrono::steady_clock;
+    const QByteArray name = QFile::encodeName(path);
+    const auto deadline = Clock::now() + wait;
+    auto pause = std::chrono::milliseconds(1);
+    bool toldWaiting = false;
+    LockFile lock;
+    const auto fail = [&lock](Outcome outcome, const QString& why) {
+        lock.outcome_ = outcome;
+        lock.why_ = why;
+        return std::move(lock);
+    };
+    const auto notRegular = [&fail](mode_t mode) {
+        return fail(Outcome::NotRegular, QStringLiteral("is %1, not a regular file").arg(FileKindText(mode)));
+    };
+    const auto busy = [&fail, wait] {
+        return fail(Outcome::Busy, QStringLiteral("stayed locked by another program for %1").arg(detail::WaitText(wait)));
+    };
+
+    while (true) {
+        // Without blocking on a FIFO, nor following a link.
+        const int fd =
+            ::open(name.constData(), O_RDONLY | O_CREAT | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0644);
+        if (fd < 0) {
+            const int error = errno;
+            if (error == EINTR)
+                continue;
+            // A folder, a link or a socket there fails the open: say what it is.
+            struct stat there {};
+            const bool exists = ::lstat(name.constData(), &there) == 0;
+            if (exists && !S_ISREG(there.st_mode))
+                return notRegular(there.st_mode);
+            return fail(Outcome::Failed, QStringLiteral("cannot be %1 (%2)")
+                                             .arg(exists ? QStringLiteral("opened") : QStringLiteral("made"),
+                                                  SystemErrorText(error)));
+        }
+        struct stat opened {};
+        if (::fstat(fd, &opened) != 0) {
+            const int error = errno;
+            ::close(fd);
+            return fail(Outcome::Failed, QStringLiteral("cannot be opened (%1)").arg(SystemErrorText(error)));
+        }
+        if (!S_ISREG(opened.st_mode)) {
+            ::close(fd);
+            return notRegular(opened.st_mode);
+        }
+
+        while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            const int error = errno;
+            if (error == EINTR)
+                continue;
+            if (error != EWOULDBLOCK) {
+                ::close(fd);
+                return fail(Outcome::Failed, QStringLiteral("cannot be locked (%1)").arg(SystemErrorText(error)));
+            }
+            const auto now = Clock::now();
+            if (now >= deadline) {
+                ::close(fd);
+                return busy();
+            }
+            if (!toldWaiting && waiting) {
+                toldWaiting = true;
+                waiting();
+            }
+            std::this_thread::sleep_for(std::min<Clock::duration>(pause, deadline - now));
+            pause = std::min(pause * 2, std::chrono::milliseconds(50));
+        }
+
+        // A holder that removed or replaced the file let us lock one that is
+        // no longer the lock file: the lock counts only on the file there now.
+        struct stat current {};
+        if (::lstat(name.constData(), &current) == 0 && current.st_dev == opened.st_dev &&
+            current.st_ino == opened.st_ino) {
+            lock.fd_ = fd;
+            lock.outcome_ = Outcome::Held;
+            return lock;
+        }
+        ::close(fd);
+        if (Clock::now() >= deadline)
+            return busy();
+    }
+}
+
+}  // namespace plat
