@@ -25,6 +25,10 @@ public:
     virtual void LoadEnded(bool committed) = 0;
     // The process that renders the page went away.
     virtual void RendererGone() = 0;
+    // The page asked for a window of its own on url (a link with a target,
+    // a script's window.open); userInitiated when a person's click or key
+    // brought it about. The engine opens no window itself.
+    virtual void NewWindowRequested(const QUrl& url, bool userInitiated) = 0;
 
 protected:
     ~WebBackendHost() = default;

@@ -141,6 +141,19 @@ void WebBrowser::RendererGone()
         LoadEnded(false);
 }
 
+void WebBrowser::NewWindowRequested(const QUrl& url, bool userInitiated)
+{
+    if (!userInitiated)
+        return;
+    const QString scheme = url.scheme();
+    const bool reachable = scheme == u"http" || scheme == u"https"
+        || (url.isLocalFile() && engine_->Url().isLocalFile());
+    if (!reachable)
+        return;
+    Expect();
+    engine_->LoadLater(url);  // not from inside the engine's request
+}
+
 void WebBrowser::LoadEnded(bool committed)
 {
     pending_ = false;

@@ -13,10 +13,12 @@
 #include <QUuid>
 #include <QWebEngineHistory>
 #include <QWebEngineLoadingInfo>
+#include <QWebEngineNewWindowRequest>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
+#include <QWebEngineSettings>
 #include <QWebEngineUrlRequestInfo>
 #include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineView>
@@ -175,6 +177,14 @@ WebPage::WebPage(EngineBackend& owner, QWebEngineProfile* profile, QObject* pare
     script.setSourceCode(QStringLiteral("console.log('%1' + (window === window.top ? 'page ' : 'frame ') + location.href);")
                              .arg(token_));
     scripts().insert(script);
+
+    // The engine blocks a window that a script asks for on its own; one that
+    // a person's click asks for is put to the control, which opens none.
+    settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
+    QObject::connect(this, &QWebEnginePage::newWindowRequested, [this](QWebEngineNewWindowRequest& request) {
+        if (owner_.IsCurrent(this))
+            owner_.Host().NewWindowRequested(request.requestedUrl(), request.isUserInitiated());
+    });
 }
 
 bool WebPage::acceptNavigationRequest(const QUrl& url, NavigationType, bool)

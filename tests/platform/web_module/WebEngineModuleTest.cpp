@@ -36,6 +36,7 @@ struct SilentHost : plat::WebBackendHost {
     void LoadStarted() override {}
     void LoadEnded(bool) override {}
     void RendererGone() override {}
+    void NewWindowRequested(const QUrl&, bool) override {}
 };
 
 plat::RuntimeError ErrorOfCreating(const QString& modulePath)
