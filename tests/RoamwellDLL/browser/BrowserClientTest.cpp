@@ -30,12 +30,8 @@ protected:
     {
         ASSERT_TRUE(testenv::RegisterBrowserComponent());
         ASSERT_TRUE(server.Listening());
-        folder = config.Path() + "/Fetched";
-        ASSERT_TRUE(QDir().mkpath(folder));
-        QFile dirs(config.Path() + "/user-dirs.dirs");
-        ASSERT_TRUE(dirs.open(QIODevice::WriteOnly));
-        dirs.write("XDG_DOWNLOAD_DIR=\"" + folder.toUtf8() + "\"\n");
-        dirs.close();
+        folder = config.MakeDownloadFolder();
+        ASSERT_FALSE(folder.isEmpty());
         plat::SetSaveFileHandler([this](const plat::SaveFileRequest& request) {
             offered << request.initialPath;
             return std::optional<QString>(folder + "/chosen.bin");

@@ -30,12 +30,8 @@ protected:
     void SetUp() override
     {
         BrowserFixture::SetUp();
-        folder = config.Path() + "/Fetched";
-        ASSERT_TRUE(QDir().mkpath(folder));
-        QFile dirs(config.Path() + "/user-dirs.dirs");
-        ASSERT_TRUE(dirs.open(QIODevice::WriteOnly));
-        dirs.write("XDG_DOWNLOAD_DIR=\"" + folder.toUtf8() + "\"\n");
-        dirs.close();
+        folder = config.MakeDownloadFolder();
+        ASSERT_FALSE(folder.isEmpty());
         server.AddFile("/get/manual", QByteArray(150000, 'm'),
                        Binary + "Content-Disposition: attachment; filename=\"manual.pdf\"\r\n");
         server.AddFile("/files/notes.txt", "Notes, saved whole.\n", Binary);

@@ -23,13 +23,8 @@ class Download : public WebPageFixture {
 protected:
     void SetUp() override
     {
-        // The person's download folder, as the desktop names it.
-        ASSERT_TRUE(QDir(config.Path()).mkpath("Fetched"));
-        folder = config.Path() + "/Fetched";
-        QFile dirs(config.Path() + "/user-dirs.dirs");
-        ASSERT_TRUE(dirs.open(QIODevice::WriteOnly));
-        dirs.write("XDG_DOWNLOAD_DIR=\"" + folder.toUtf8() + "\"\n");
-        dirs.close();
+        folder = config.MakeDownloadFolder();
+        ASSERT_FALSE(folder.isEmpty());
 
         WebPageFixture::SetUp();
         plat::SetSaveFileHandler([this](const plat::SaveFileRequest& request) {
