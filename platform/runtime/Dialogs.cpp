@@ -23,6 +23,7 @@ struct Handlers {
     MsgBoxHandler msgBox;
     ColorDialogHandler color;
     OpenFileHandler openFile;
+    SaveFileHandler saveFile;
 };
 
 Handlers& Hooks()
@@ -225,15 +226,15 @@ QString WithDefaultExtension(const QString& path, const QString& defaultExt)
     return path + u'.' + ext;
 }
 
-std::optional<QString> ChooseOpenFile(const OpenFileRequest& request)
-{
-    if (auto handler = Current(&Handlers::openFile))
-        return handler(request);
+namespace {
 
+// Runs a file dialog set up from the request; the chosen path, or nothing.
+std::optional<QString> RunFileDialog(const FileRequest& request, QFileDialog::AcceptMode mode)
+{
     EnsureApplication();
     QFileDialog dialog(DialogParent(), request.title);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    // The open dialog checks nothing: a name that does not exist yet is taken too.
+    dialog.setAcceptMode(mode);
+    // Neither insists on an existing file: the open dialog takes a new name too.
     dialog.setFileMode(QFileDialog::AnyFile);
     if (!request.filter.isEmpty())
         dialog.setNameFilter(QtFileFilter(request.filter));
@@ -256,9 +257,30 @@ std::optional<QString> ChooseOpenFile(const OpenFileRequest& request)
     return QFileInfo::exists(chosen) ? chosen : WithDefaultExtension(chosen, request.defaultExt);
 }
 
+}  // namespace
+
+std::optional<QString> ChooseOpenFile(const OpenFileRequest& request)
+{
+    if (auto handler = Current(&Handlers::openFile))
+        return handler(request);
+    return RunFileDialog(request, QFileDialog::AcceptOpen);
+}
+
+std::optional<QString> ChooseSaveFile(const SaveFileRequest& request)
+{
+    if (auto handler = Current(&Handlers::saveFile))
+        return handler(request);
+    return RunFileDialog(request, QFileDialog::AcceptSave);
+}
+
 void SetOpenFileHandler(OpenFileHandler handler)
 {
     Install(&Handlers::openFile, std::move(handler));
+}
+
+void SetSaveFileHandler(SaveFileHandler handler)
+{
+    Install(&Handlers::saveFile, std::move(handler));
 }
 
 }  // namespace plat

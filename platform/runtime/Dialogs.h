@@ -1,6 +1,6 @@
 #pragma once
-// The runtime's input dialog and message box, and the common dialogs (colour
-// and file open). Tests replace each with a scripted answer.
+// The runtime's input dialog and message box, and the common dialogs (colour,
+// file open and file save). Tests replace each with a scripted answer.
 
 #include <QString>
 #include <cstdint>
@@ -42,16 +42,23 @@ struct CommonDialog {
     bool ShowColor();
 };
 
-// File-open dialog: the chosen path, or nothing when cancelled. The filter is
-// in the runtime's form "Name|*.a;*.b|Other|*.*"; a typed name without an
-// extension receives defaultExt.
-struct OpenFileRequest {
+// File dialogs: the chosen path, or nothing when cancelled. The filter is in
+// the runtime's form "Name|*.a;*.b|Other|*.*"; a typed name without an
+// extension receives defaultExt. initialPath is a folder, or a file whose
+// folder the dialog opens with its name filled in.
+struct FileRequest {
     QString title;
     QString filter;
     QString defaultExt;
     QString initialPath;
 };
+using OpenFileRequest = FileRequest;
+using SaveFileRequest = FileRequest;
+// The open dialog takes any name, also one that does not exist yet.
 std::optional<QString> ChooseOpenFile(const OpenFileRequest& request);
+// The save dialog asks before it lets an existing file be chosen; it writes
+// nothing itself.
+std::optional<QString> ChooseSaveFile(const SaveFileRequest& request);
 // The pieces of the file dialog that need no window:
 // "HTML Files|*.htm;*.html|All Files|*.*" -> "HTML Files (*.htm *.html);;All Files (*)".
 QString QtFileFilter(const QString& runtimeFilter);
@@ -59,5 +66,7 @@ QString QtFileFilter(const QString& runtimeFilter);
 QString WithDefaultExtension(const QString& path, const QString& defaultExt);
 using OpenFileHandler = std::function<std::optional<QString>(const OpenFileRequest&)>;
 void SetOpenFileHandler(OpenFileHandler handler);
+using SaveFileHandler = std::function<std::optional<QString>(const SaveFileRequest&)>;
+void SetSaveFileHandler(SaveFileHandler handler);
 
 }  // namespace plat

@@ -25,6 +25,18 @@ public:
     virtual void LoadEnded(bool committed) = 0;
     // The process that renders the page went away.
     virtual void RendererGone() = 0;
+    // The page asked for a window of its own on url (a link with a target,
+    // a script's window.open); userInitiated when a person's click or key
+    // brought it about. The engine opens no window itself.
+    virtual void NewWindowRequested(const QUrl& url, bool userInitiated) = 0;
+    // An answer cannot be shown and would be saved as a file: where, as a
+    // full path, or the empty text to refuse it. The engine writes nothing
+    // before this answer, and nothing after a refusal.
+    virtual QString SaveRequested(const QString& suggestedName) = 0;
+    // A file accepted by SaveRequested stands whole under path (failure
+    // empty), or was not saved and nothing of it stands there (failure says
+    // why).
+    virtual void SaveEnded(const QString& path, const QString& failure) = 0;
 
 protected:
     ~WebBackendHost() = default;

@@ -1,9 +1,13 @@
 #include "platform/web/WebBrowser.h"
 
+#include "platform/runtime/Dialogs.h"
 #include "platform/runtime/Errors.h"
 #include "platform/web/WebAddress.h"
 #include "platform/web/WebEngineModule.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QWidget>
 
@@ -13,7 +17,35 @@ namespace {
 // A load asked for but not started by then is taken as not coming (a
 // history step within one document starts none).
 constexpr int PendingLimitMs = 2000;
+
+// A name offered for saving comes from the server: it names a file in the
+// folder offered, never another folder or a hidden file, and is short
+// enough for any file system.
+constexpr qsizetype MaxOfferedName = 120;
+
+QString OfferedName(const QString& suggested)
+{
+    QString name = suggested.section(QLatin1Char('/'), -1).section(QLatin1Char('\\'), -1);
+    name.removeIf([](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7f; });
+    name = name.trimmed();
+    while (name.startsWith(QLatin1Char('.')))
+        name.remove(0, 1);
+    if (name.size() > MaxOfferedName) {
+        // Keep the extension, which says what the file is.
+        const QString extension = QFileInfo(name).suffix().left(16);
+        name = extension.isEmpty() ? name.left(MaxOfferedName)
+                                   : name.left(MaxOfferedName - extension.size() - 1) + QLatin1Char('.') + extension;
+    }
+    return name.isEmpty() ? QStringLiteral("download") : name;
 }
+
+// The person's download folder; their home where it does not exist.
+QString DownloadFolder()
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+    return QFileInfo(folder).isDir() ? folder : QDir::homePath();
+}
+}  // namespace
 
 WebBrowser::WebBrowser(Container& container, QString name, int index)
     : WindowedControl(container, std::move(name), index)
@@ -139,6 +171,43 @@ void WebBrowser::RendererGone()
 {
     if (loading_ || pending_)
         LoadEnded(false);
+}
+
+void WebBrowser::NewWindowRequested(const QUrl& url, bool userInitiated)
+{
+    if (!userInitiated)
+        return;
+    const QString scheme = url.scheme();
+    const bool reachable = scheme == u"http" || scheme == u"https"
+        || (url.isLocalFile() && engine_->Url().isLocalFile());
+    if (!reachable)
+        return;
+    Expect();
+    engine_->LoadLater(url);  // not from inside the engine's request
+}
+
+QString WebBrowser::SaveRequested(const QString& suggestedName)
+{
+    std::optional<QString> chosen;
+    Guard([&] {
+        chosen = ChooseSaveFile({QStringLiteral("Save As"), QStringLiteral("All Files|*.*"), QString(),
+                                 QDir(DownloadFolder()).filePath(OfferedName(suggestedName))});
+    });
+    return chosen.value_or(QString());
+}
+
+void WebBrowser::SaveEnded(const QString& path, const QString& failure)
+{
+    // Told from the event loop, not from inside the engine's report.
+    QTimer::singleShot(0, engine_->Widget(), [path, failure] {
+        Guard([&] {
+            if (failure.isEmpty())
+                MsgBox(QStringLiteral("The file was saved as %1.").arg(path), vbInformation, QStringLiteral("Download"));
+            else
+                MsgBox(QStringLiteral("The file could not be saved as %1.\n%2").arg(path, failure), vbExclamation,
+                       QStringLiteral("Download"));
+        });
+    });
 }
 
 void WebBrowser::LoadEnded(bool committed)

@@ -14,6 +14,21 @@
 // through these events and shows the engine's error page; it never raises
 // into the caller.
 //
+// The control opens no windows. A link or a script that asks for a new
+// window on a person's click or key goes to the page asked for in this
+// control, as a navigation of its own (with its three events, and the page
+// that asked left in the history); one that asks without a person's doing
+// (on load, from a timer) goes nowhere. A new window never leads to an
+// address that a link of the page could not reach itself: only to a web
+// address, or to a local file from a local page.
+//
+// An answer that cannot be shown (a file to save) asks the person where to
+// save it with the runtime's save dialog, in their download folder with the
+// name the answer suggests; Cancel saves nothing. The page shown stays. The
+// file is written under a hidden name beside the one chosen and renamed
+// when whole, so that a download cut off or stopped leaves nothing under
+// that name; a message box tells when it is saved and when it failed.
+//
 // Each control has an off-the-record profile of its own: pages, cookies and
 // caches live in memory and go with the control, and two controls share
 // nothing.
@@ -73,6 +88,9 @@ private:
     void LoadStarted() override;
     void LoadEnded(bool committed) override;
     void RendererGone() override;
+    void NewWindowRequested(const QUrl& url, bool userInitiated) override;
+    QString SaveRequested(const QString& suggestedName) override;
+    void SaveEnded(const QString& path, const QString& failure) override;
 
     std::unique_ptr<WebBackend> engine_;
     QTimer* pendingLimit_;

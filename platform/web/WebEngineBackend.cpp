@@ -8,13 +8,18 @@
 #include <QQuickWindow>
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QPointer>
+#include <QRandomGenerator>
 #include <QTimer>
 #include <QUuid>
+#include <QWebEngineDownloadRequest>
 #include <QWebEngineHistory>
 #include <QWebEngineLoadingInfo>
+#include <QWebEngineNewWindowRequest>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
@@ -24,11 +29,41 @@
 #include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineView>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <vector>
+
 namespace plat {
 
 namespace {
 
 class EngineBackend;
+
+// Why a download stopped, in words; the engine's own texts do not cover all
+// of its reasons.
+QString InterruptText(QWebEngineDownloadRequest::DownloadInterruptReason reason)
+{
+    using R = QWebEngineDownloadRequest;
+    switch (reason) {
+    case R::FileAccessDenied: return QStringLiteral("Permission denied");
+    case R::FileNoSpace: return QStringLiteral("There is not enough space on the disk");
+    case R::FileNameTooLong: return QStringLiteral("The file name is too long");
+    case R::FileTooLarge: return QStringLiteral("The file is too large for the disk");
+    case R::UserCanceled: return QStringLiteral("The download was cancelled");
+    default: break;
+    }
+    const int number = int(reason);
+    if (number > 0 && number < 20)
+        return QStringLiteral("The file could not be written");
+    if (number >= 20 && number < 30)
+        return QStringLiteral("The connection to the server failed");
+    if (number >= 30 && number < 40)
+        return QStringLiteral("The server did not send the whole file");
+    return QStringLiteral("The download was interrupted");
+}
 
 // What a page may load from local files. A local page shows pictures, style
 // sheets, scripts, fonts and media from its own folder and the folders below
@@ -155,6 +190,8 @@ public:
         profile_->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
         // On, it would let a local page read every file and every site.
         profile_->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+        QObject::connect(profile_, &QWebEngineProfile::downloadRequested,
+                         [this](QWebEngineDownloadRequest* download) { Save(download); });
         NewPage();
     }
 
@@ -167,6 +204,15 @@ public:
             view_->hide();
         // The pages (children of the view) must go before their profile.
         delete view_.data();
+        // Files still coming go with the control, leave nothing behind and
+        // report to nobody.
+        const auto saves = std::move(saves_);
+        saves_.clear();
+        for (const auto& save : saves) {
+            if (save->download)
+                save->download->cancel();
+            RemovePartial(*save);
+        }
         delete profile_;
     }
 
@@ -208,15 +254,123 @@ public:
     QString Title() const override { return page_->title(); }
 
     // From the pages: only the current one speaks for the control.
-    bool IsCurrent(const WebPage* page) const { return page == page_; }
+    bool IsCurrent(const QWebEnginePage* page) const { return page && page == page_; }
     WebBackendHost& Host() const { return host_; }
 
 private:
+    // A file being saved: the engine writes it under a hidden name of its
+    // own in the chosen folder, and only a whole file is renamed to the name
+    // chosen, so that nothing incomplete ever stands under that name.
+    struct Saving {
+        QPointer<QWebEngineDownloadRequest> download;
+        QString folder;
+        QString partial;  // the hidden name, in folder
+        QString target;   // the full path chosen
+    };
+
+    void Save(QWebEngineDownloadRequest* download);
+    void Finished(Saving* save);
+    static QString UnusedPartialName(const QString& folder, const QString& name);
+    static void RemovePartial(const Saving& save);
+
     WebBackendHost& host_;
     QPointer<QWebEngineView> view_;
     QWebEngineProfile* profile_;
     WebPage* page_ = nullptr;
+    std::vector<std::unique_ptr<Saving>> saves_;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
+
+void EngineBackend::Save(QWebEngineDownloadRequest* download)
+{
+    // Only the current page's; saving a page as such is not offered.
+    if (download->isSavePageDownload() || !IsCurrent(download->page())) {
+        download->cancel();
+        return;
+    }
+    const QPointer<QWebEngineDownloadRequest> guard(download);
+    const std::weak_ptr<bool> alive = alive_;
+    // The engine names an answer that suggests no name itself, after itself.
+    QString suggested = download->suggestedFileName();
+    if (suggested.startsWith(QLatin1String("qwe_download")))
+        suggested.remove(0, 4);
+    const QString path = host_.SaveRequested(suggested);  // runs a modal dialog
+    if (alive.expired() || !guard)
+        return;
+    if (path.isEmpty() || download->state() != QWebEngineDownloadRequest::DownloadRequested) {
+        download->cancel();
+        return;
+    }
+    const QFileInfo target(path);
+    auto save = std::make_unique<Saving>();
+    save->download = download;
+    save->folder = target.absolutePath();
+    save->partial = UnusedPartialName(save->folder, target.fileName());
+    save->target = target.absoluteFilePath();
+    download->setDownloadDirectory(save->folder);
+    download->setDownloadFileName(save->partial);
+    Saving* saving = save.get();
+    saves_.push_back(std::move(save));
+    QObject::connect(download, &QWebEngineDownloadRequest::stateChanged, [this, saving] { Finished(saving); });
+    download->accept();
+}
+
+void EngineBackend::Finished(Saving* save)
+{
+    const auto it = std::find_if(saves_.begin(), saves_.end(), [save](const auto& s) { return s.get() == save; });
+    if (it == saves_.end() || !save->download)
+        return;
+    QWebEngineDownloadRequest& download = *save->download;
+    const auto state = download.state();
+    if (state != QWebEngineDownloadRequest::DownloadCompleted && state != QWebEngineDownloadRequest::DownloadCancelled
+        && state != QWebEngineDownloadRequest::DownloadInterrupted)
+        return;
+    const std::unique_ptr<Saving> done = std::move(*it);
+    saves_.erase(it);
+    QString failure;
+    if (state == QWebEngineDownloadRequest::DownloadCompleted) {
+        const QString written = QDir(download.downloadDirectory()).filePath(download.downloadFileName());
+        // rename() replaces a file the person chose to overwrite in one step.
+        if (std::rename(QFile::encodeName(written).constData(), QFile::encodeName(done->target).constData()) != 0)
+            failure = QString::fromLocal8Bit(std::strerror(errno));
+    } else {
+        failure = InterruptText(download.interruptReason());
+        // The engine would keep an interrupted download to resume it later;
+        // here it is over, and its partial file goes.
+        if (state == QWebEngineDownloadRequest::DownloadInterrupted)
+            download.cancel();
+    }
+    if (!failure.isEmpty())
+        RemovePartial(*done);
+    host_.SaveEnded(done->target, failure);
+}
+
+QString EngineBackend::UnusedPartialName(const QString& folder, const QString& name)
+{
+    // Short enough for any file system whatever the name chosen, and plain
+    // enough to be looked for by pattern.
+    QString stem = name.left(48);
+    for (QChar& c : stem)
+        if (!(c.isLetterOrNumber() && c.unicode() < 0x80) && c != u'-' && c != u'_' && c != u'.')
+            c = u'_';
+    QString partial;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        partial = QStringLiteral(".%1.%2.part").arg(stem).arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+        if (!QFileInfo::exists(QDir(folder).filePath(partial)))
+            break;
+    }
+    return partial;
+}
+
+void EngineBackend::RemovePartial(const Saving& save)
+{
+    // The engine may keep a name of its own beside it (the hidden name with
+    // a suffix) while it writes.
+    const QDir folder(save.folder);
+    const QStringList left = folder.entryList({save.partial + QLatin1Char('*')}, QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : left)
+        QFile::remove(folder.filePath(name));
+}
 
 WebPage::WebPage(EngineBackend& owner, QWebEngineProfile* profile, QObject* parent)
     : QWebEnginePage(profile, parent),
@@ -231,6 +385,14 @@ WebPage::WebPage(EngineBackend& owner, QWebEngineProfile* profile, QObject* pare
     script.setSourceCode(QStringLiteral("console.log('%1' + (window === window.top ? 'page ' : 'frame ') + location.href);")
                              .arg(token_));
     scripts().insert(script);
+
+    // The engine blocks a window that a script asks for on its own; one that
+    // a person's click asks for is put to the control, which opens none.
+    settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
+    QObject::connect(this, &QWebEnginePage::newWindowRequested, [this](QWebEngineNewWindowRequest& request) {
+        if (owner_.IsCurrent(this))
+            owner_.Host().NewWindowRequested(request.requestedUrl(), request.isUserInitiated());
+    });
 }
 
 bool WebPage::acceptNavigationRequest(const QUrl& url, NavigationType, bool)

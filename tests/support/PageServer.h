@@ -54,7 +54,14 @@ public:
     }
 
     void AddPage(const QString& path, const QByteArray& html) { pages_[path] = html; }
-    // Answers to this path wait after their head until Release().
+    // A file answered with these head lines in place of a page's type, each
+    // ending in "\r\n": "Content-Type: application/octet-stream\r\n".
+    void AddFile(const QString& path, const QByteArray& body, const QByteArray& headLines)
+    {
+        pages_[path] = body;
+        heads_[path] = headLines;
+    }
+    // Answers to this path wait after their head until Release() or Cut().
     void Hold(const QString& path) { holding_[path] = true; }
     void Release()
     {
@@ -64,6 +71,19 @@ public:
                 held_[i]->write(heldRest_[i]);
                 held_[i]->disconnectFromHost();
             }
+        held_.clear();
+        heldRest_.clear();
+    }
+    // Closes the answers held so far without the rest of their bodies, and
+    // cuts every later answer to a held path at the same place.
+    void Cut()
+    {
+        for (auto it = holding_.cbegin(); it != holding_.cend(); ++it)
+            cut_[it.key()] = true;
+        holding_.clear();
+        for (auto& s : held_)
+            if (s)
+                s->disconnectFromHost();
         held_.clear();
         heldRest_.clear();
     }
@@ -91,11 +111,17 @@ private:
         const bool found = pages_.contains(path);
         const QByteArray body = found ? pages_.value(path)
                                       : QByteArray("<html><head><title>Not Found</title></head><body>No such page.</body></html>");
-        const QByteArray head = QByteArray("HTTP/1.1 ") + (found ? "200 OK" : "404 Not Found")
-            + "\r\nContent-Type: text/html; charset=utf-8\r\nCache-Control: no-store\r\nContent-Length: "
-            + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n";
+        const QByteArray type = heads_.value(path, "Content-Type: text/html; charset=utf-8\r\n");
+        const QByteArray head = QByteArray("HTTP/1.1 ") + (found ? "200 OK" : "404 Not Found") + "\r\n" + type
+            + "Cache-Control: no-store\r\nContent-Length: " + QByteArray::number(body.size())
+            + "\r\nConnection: close\r\n\r\n";
+        const int first = static_cast<int>(std::min<qsizetype>(body.size(), 64));
+        if (cut_.value(path)) {
+            socket->write(head + body.left(first));
+            socket->disconnectFromHost();
+            return;
+        }
         if (holding_.value(path)) {
-            const int first = static_cast<int>(std::min<qsizetype>(body.size(), 64));
             socket->write(head + body.left(first));
             held_.push_back(socket);
             heldRest_.push_back(body.mid(first));
@@ -107,7 +133,9 @@ private:
 
     QTcpServer server_;
     QMap<QString, QByteArray> pages_;
+    QMap<QString, QByteArray> heads_;
     QMap<QString, bool> holding_;
+    QMap<QString, bool> cut_;
     QMap<QString, int> requests_;
     QVector<QPointer<QTcpSocket>> held_;
     QVector<QByteArray> heldRest_;

@@ -6,6 +6,8 @@
 #include "platform/runtime/Rnd.h"
 #include "platform/runtime/Startup.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <deque>
 #include <stdexcept>
@@ -22,6 +24,17 @@ public:
     }
     ~TempConfigHome() { qputenv("XDG_CONFIG_HOME", previous_); }
     QString Path() const { return dir_.path(); }
+    // Makes a folder of it the user's download folder, as the desktop names
+    // one (user-dirs.dirs), and gives its path; empty when that fails.
+    QString MakeDownloadFolder(const QString& name = QStringLiteral("Fetched")) const
+    {
+        const QString folder = dir_.path() + QLatin1Char('/') + name;
+        QFile dirs(dir_.path() + QStringLiteral("/user-dirs.dirs"));
+        if (!QDir().mkpath(folder) || !dirs.open(QIODevice::WriteOnly))
+            return {};
+        dirs.write("XDG_DOWNLOAD_DIR=\"" + folder.toUtf8() + "\"\n");
+        return folder;
+    }
 
 private:
     QTemporaryDir dir_;

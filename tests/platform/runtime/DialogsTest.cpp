@@ -9,6 +9,7 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -167,19 +168,44 @@ TEST_F(DialogsTest, OpenFileDialogIsSetUpFromTheRequestAndCancelGivesNothing)
     EXPECT_EQ(mode, QFileDialog::AnyFile) << "a name that does not exist yet is accepted too";
 }
 
+TEST_F(DialogsTest, SaveFileDialogOffersTheNameInTheFolderAndWritesNothing)
+{
+    QTemporaryDir dir;
+    QFileDialog::AcceptMode mode = QFileDialog::AcceptOpen;
+    QString folder, name;
+    WhenShown<QFileDialog>([&](QFileDialog* d) {
+        mode = d->acceptMode();
+        folder = d->directory().absolutePath();
+        if (auto* edit = d->findChild<QLineEdit*>("fileNameEdit"))
+            name = edit->text();
+        QMetaObject::invokeMethod(d, "accept");
+    });
+    EXPECT_EQ(ChooseSaveFile({"Save As", "All Files|*.*", "", dir.filePath("report.csv")}), dir.filePath("report.csv"));
+    EXPECT_EQ(mode, QFileDialog::AcceptSave);
+    EXPECT_EQ(folder, QDir(dir.path()).absolutePath());
+    EXPECT_EQ(name, "report.csv");
+    EXPECT_TRUE(QDir(dir.path()).isEmpty()) << "choosing a name creates no file";
+
+    WhenShown<QFileDialog>([](QFileDialog* d) { d->reject(); });
+    EXPECT_EQ(ChooseSaveFile({"Save As", "", "", dir.filePath("report.csv")}), std::nullopt);
+}
+
 TEST_F(DialogsTest, HandlersReplaceTheDialogs)
 {
     SetInputBoxHandler([](const QString& prompt, const QString& title, const QString&) { return title + ":" + prompt; });
     SetMsgBoxHandler([](const QString&, int buttons, const QString&) { return buttons == vbYesNo ? vbYes : vbOK; });
     SetColorDialogHandler([](std::optional<int32_t> initial) { return std::optional<int32_t>(initial.value_or(0) + 1); });
     SetOpenFileHandler([](const OpenFileRequest& r) { return std::optional<QString>(r.initialPath); });
+    SetSaveFileHandler([](const SaveFileRequest& r) { return std::optional<QString>(r.initialPath + ".saved"); });
     EXPECT_EQ(InputBox("p", "t"), "t:p");
     EXPECT_EQ(MsgBox("q", vbYesNo), vbYes);
     EXPECT_EQ(ChooseColor(5), std::optional<int32_t>(6));
     EXPECT_EQ(ChooseColor(std::nullopt), std::optional<int32_t>(1));
     EXPECT_EQ(ChooseOpenFile({"", "", "", "/x"}), std::optional<QString>("/x"));
+    EXPECT_EQ(ChooseSaveFile({"", "", "", "/y"}), std::optional<QString>("/y.saved"));
     SetInputBoxHandler({});
     SetMsgBoxHandler({});
     SetColorDialogHandler({});
     SetOpenFileHandler({});
+    SetSaveFileHandler({});
 }

@@ -36,6 +36,9 @@ struct SilentHost : plat::WebBackendHost {
     void LoadStarted() override {}
     void LoadEnded(bool) override {}
     void RendererGone() override {}
+    void NewWindowRequested(const QUrl&, bool) override {}
+    QString SaveRequested(const QString&) override { return {}; }
+    void SaveEnded(const QString&, const QString&) override {}
 };
 
 plat::RuntimeError ErrorOfCreating(const QString& modulePath)
