@@ -2,7 +2,6 @@
 // computes, the placement it saves when it closes.
 #include "Velmor/frmBoard.h"
 #include "Velmor/modVelmor.h"
-#include "platform/forms/Keys.h"
 #include "platform/runtime/Errors.h"
 #include "platform/runtime/Settings.h"
 #include "tests/support/TestEnv.h"
@@ -47,10 +46,10 @@ TEST_F(BoardStartup, NoSettingsGiveTheDefaultWindowAndLayout)
     EXPECT_EQ(Size, 300);
     EXPECT_EQ(Columns, 28);
     EXPECT_EQ(Rows, 25);
-    EXPECT_EQ(AsciiLeft, plat::vbKeyLeft);
-    EXPECT_EQ(AsciiRight, plat::vbKeyRight);
-    EXPECT_EQ(AsciiRotate, plat::vbKeyUp);
-    EXPECT_EQ(AsciiDrop, plat::vbKeyDown);
+    EXPECT_EQ(AsciiLeft, 37);  // the arrow keys Left, Right, Up and Down
+    EXPECT_EQ(AsciiRight, 39);
+    EXPECT_EQ(AsciiRotate, 38);
+    EXPECT_EQ(AsciiDrop, 40);
     EXPECT_EQ(Highscore, 1000);
     EXPECT_EQ(Highscorename, "Norvid");
     EXPECT_EQ(NoEnd, 0);
@@ -64,7 +63,7 @@ TEST_F(BoardStartup, NoSettingsGiveTheDefaultWindowAndLayout)
     EXPECT_EQ(b.Caption.Get(), "High Score:  1000     Norvid");
 
     EXPECT_FLOAT_EQ(b.picPreview.Left, 0);
-    EXPECT_FLOAT_EQ(b.picPreview.Top, b.ScaleHeight() - 1800);
+    EXPECT_FLOAT_EQ(b.picPreview.Top, 6090) << "six cells above the bottom of the client area, 7950 less the 60-twip frame";
     EXPECT_FLOAT_EQ(b.picPreview.Width, 1200);
     EXPECT_FLOAT_EQ(b.picPreview.Height, 1800);
     EXPECT_FLOAT_EQ(b.lblScore.Left, 1250);
@@ -88,7 +87,7 @@ TEST_F(BoardStartup, NoSettingsGiveTheDefaultWindowAndLayout)
     }
 
     EXPECT_FALSE(b.tmrMove.Enabled);
-    EXPECT_EQ(b.tmrMove.Interval, frmBoard::StartingInterval);
+    EXPECT_EQ(b.tmrMove.Interval, 320);
     EXPECT_FALSE(b.Landed);
     EXPECT_FALSE(GameOn);
 }
@@ -154,7 +153,7 @@ TEST_F(BoardStartup, UnusableSettingsAreReadAsDefaultsAndLeftStored)
     frmBoard& b = Load();
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(Size, 300);
-    EXPECT_EQ(AsciiLeft, plat::vbKeyLeft);
+    EXPECT_EQ(AsciiLeft, 37);
     EXPECT_EQ(Highscore, 1000);
     EXPECT_EQ(b.WindowState, 0);
     EXPECT_NE(err.find("Velmor"), std::string::npos);
@@ -221,11 +220,11 @@ TEST_F(BoardStartup, LargestDialogChoicesStillFit)
     EXPECT_EQ(Columns, 38);
     EXPECT_EQ(Rows, 31);
     EXPECT_EQ(Size, 500);
-    EXPECT_FLOAT_EQ(b.Width, 36 * 500 + 80);
-    EXPECT_FLOAT_EQ(b.Height, 31 * 500 + 450);
+    EXPECT_FLOAT_EQ(b.Width, 18080);
+    EXPECT_FLOAT_EQ(b.Height, 15950);
 }
 
-TEST_F(BoardStartup, ClosingNormalWindowSavesStateAndPosition)
+TEST_F(BoardStartup, QueryUnloadOfANormalWindowSavesStateAndPosition)
 {
     frmBoard& b = Load();
     b.Top = 900;
@@ -236,7 +235,7 @@ TEST_F(BoardStartup, ClosingNormalWindowSavesStateAndPosition)
     EXPECT_EQ(Stored("Left"), "1234.5");
 }
 
-TEST_F(BoardStartup, ClosingMinimisedWindowKeepsOldPosition)
+TEST_F(BoardStartup, QueryUnloadOfAMinimisedWindowKeepsTheOldPosition)
 {
     Store("Top", "700");
     Store("Left", "800");

@@ -39,8 +39,8 @@ int CountStarterBlocks(frmBoard& b)
 TEST_F(WellSetup, SquaresAreBoundColumnByColumnWithSharedSquare)
 {
     frmBoard& b = *board;
-    EXPECT_EQ(b.Board.UBound(1), Columns + 8);
-    EXPECT_EQ(b.Board.UBound(2), Rows + 2);
+    EXPECT_EQ(b.Board.UBound(1), 36);
+    EXPECT_EQ(b.Board.UBound(2), 27);
     EXPECT_EQ(b.Board(0, 26).Square, &b.shpSquare(26));
     EXPECT_EQ(b.Board(1, 0).Square, &b.shpSquare(26));
     EXPECT_FLOAT_EQ(b.shpSquare(26).Left, 300) << "placed last as (1, 0)";
@@ -97,10 +97,10 @@ TEST_F(WellSetup, StarterBlocksFollowTheirFiveDrawsEach)
     EXPECT_EQ(first.CellColumn, 4);
     EXPECT_EQ(first.CellRow, 22);
     EXPECT_EQ(first.CellSize, 300);
-    EXPECT_EQ(first.Square->FillColor, 0x2000000 | (100 + 65536 * 100));
+    EXPECT_EQ(first.Square->FillColor, 0x2640064);
     const BoardCell& second = b.Board(23, 24);
     EXPECT_TRUE(second.Filled);
-    EXPECT_EQ(second.Square->FillColor, 0x2000000 | (128 + 256 * 78 + 65536 * 128));
+    EXPECT_EQ(second.Square->FillColor, 0x2804E80);
     EXPECT_EQ(CountStarterBlocks(b), 2);
 }
 

@@ -4,11 +4,29 @@
 #include "tests/support/TestEnv.h"
 #include "tests/support/X11Session.h"
 
+#include <QElapsedTimer>
 #include <QProcess>
-#include <QThread>
 #include <gtest/gtest.h>
 
+#include <X11/Xlib.h>
+
 namespace {
+
+// The popups (menus) on the screen: mapped windows the window manager does not frame.
+int PopupsShown(::Display* display)
+{
+    ::Window root = DefaultRootWindow(display), parent = 0, *children = nullptr;
+    unsigned count = 0;
+    int popups = 0;
+    if (XQueryTree(display, root, &root, &parent, &children, &count)) {
+        for (unsigned i = 0; i < count; ++i) {
+            XWindowAttributes a;
+            popups += XGetWindowAttributes(display, children[i], &a) && a.override_redirect && a.map_state == IsViewable;
+        }
+        XFree(children);
+    }
+    return popups;
+}
 
 // A private settings folder with the browser component registered in it,
 // and a private X server for the game to open its windows on.
@@ -57,6 +75,31 @@ TEST_F(GameWindow, OpensWithDefaultTitleAndSizeAndSavesPlacementOnClose)
     EXPECT_EQ(plat::GetSetting("Velmor", "Game", "Left"), "325");
 }
 
+TEST_F(GameWindow, ClosedWhileMinimisedItSavesTheStateAndKeepsTheStoredPosition)
+{
+    plat::SaveSetting("Velmor", "Game", "Top", "700");
+    plat::SaveSetting("Velmor", "Game", "Left", "800");
+    ASSERT_TRUE(StartGame());
+    const auto window = x.WaitForWindow(QStringLiteral("High Score:"), 30000);
+    ASSERT_TRUE(window.has_value()) << game.readAllStandardError().toStdString();
+
+    // Moved by the user, then minimised: the position it had is not stored.
+    const QRect placed = x.ClientRect(window->id);
+    x.MoveResize(window->id, QRect(placed.topLeft() + QPoint(40, 30), placed.size()));
+    QElapsedTimer clock;
+    clock.start();
+    while (x.ClientRect(window->id) == placed)
+        ASSERT_LT(clock.elapsed(), 10000) << "the window was not moved";
+    x.Minimize(window->id);
+    while (x.WmState(window->id) != 3)
+        ASSERT_LT(clock.elapsed(), 20000) << "the window was not minimised";
+    x.RequestClose(*window);
+    ASSERT_TRUE(game.waitForFinished(10000));
+    EXPECT_EQ(plat::GetSetting("Velmor", "Game", "Windowstate"), "1");
+    EXPECT_EQ(plat::GetSetting("Velmor", "Game", "Top"), "700");
+    EXPECT_EQ(plat::GetSetting("Velmor", "Game", "Left"), "800");
+}
+
 TEST_F(GameWindow, HelpFromThePopupOpensTheHelpPageInTheBrowser)
 {
     ASSERT_TRUE(StartGame());
@@ -64,8 +107,12 @@ TEST_F(GameWindow, HelpFromThePopupOpensTheHelpPageInTheBrowser)
     ASSERT_TRUE(board.has_value()) << game.readAllStandardError().toStdString();
 
     // "Menu" sits in the top-left corner; Help is the popup's last item.
+    const int popups = PopupsShown(x.Display());
     x.Click(*board, 20, 6, 3);
-    QThread::msleep(400);
+    QElapsedTimer clock;
+    clock.start();
+    while (PopupsShown(x.Display()) == popups)
+        ASSERT_LT(clock.elapsed(), 10000) << "the popup menu did not open";
     x.PressKey("Up");
     x.PressKey("Return");
     const auto help = x.WaitForWindow(QStringLiteral("Velmor Help"), 60000);

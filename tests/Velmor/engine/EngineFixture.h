@@ -5,7 +5,6 @@
 
 #include "Velmor/frmBoard.h"
 #include "Velmor/modVelmor.h"
-#include "platform/forms/Keys.h"
 #include "platform/runtime/App.h"
 #include "platform/runtime/Dialogs.h"
 #include "platform/runtime/Errors.h"
@@ -32,6 +31,12 @@
 
 // Table entries used by the scenes.
 enum Piece : int { Bend = 0, Square = 1, OneCell = 5, Tee = 8, Bar = 26 };
+
+// The game's keys by the desktop's key numbers.
+enum KeyCode : int {
+    Alt = 18, Space = 32, LeftArrow = 37, UpArrow = 38, RightArrow = 39, DownArrow = 40,
+    KeyC = 67, KeyM = 77, KeyX = 88, KeyZ = 90, Comma = 188, FullStop = 190,
+};
 
 struct Snapshot {
     bool visible;
@@ -121,7 +126,8 @@ protected:
 
     // ---- acting ------------------------------------------------------------
 
-    void Key(int code, int times = 1)
+    // The board's key-down handler, as the window calls it for a key.
+    void KeyDown(int code, int times = 1)
     {
         for (int i = 0; i < times; ++i) {
             int16_t k = static_cast<int16_t>(code);

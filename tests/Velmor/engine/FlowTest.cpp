@@ -1,8 +1,6 @@
 // Whole games: play, game over, the record and "Try Again".
 #include "EngineFixture.h"
 
-#include "platform/runtime/Numeric.h"
-
 using Cells = std::vector<std::pair<int, int>>;
 
 TEST_F(EngineTest, WholeScriptedGameFromTheFirstPieceToGameOver)
@@ -12,13 +10,14 @@ TEST_F(EngineTest, WholeScriptedGameFromTheFirstPieceToGameOver)
     typedName = QStringLiteral("Ada");
     LoadBoard(Bar, 9, Bar);
     EXPECT_EQ(board->Caption.Get(), "High Score:  1000     Norvid");
+    EXPECT_EQ(board->BlobCell[1]->FillColor, 0x24E804E) << "the first piece is greenish: red and blue 78, green 128";
 
     // Five lying bars beside the starter block at (4, 24) fill the bottom row.
     for (int shift : {-4, 0, 4, 8, 12}) {
         ScriptEntry(9, Bar);
-        Key(plat::vbKeyX);
-        Key(shift < 0 ? plat::vbKeyLeft : plat::vbKeyRight, std::abs(shift));
-        Key(plat::vbKeySpace);
+        KeyDown(KeyX);
+        KeyDown(shift < 0 ? LeftArrow : RightArrow, std::abs(shift));
+        KeyDown(Space);
     }
     EXPECT_EQ(Played("energypod.wav"), 1);
     EXPECT_EQ(Score(), "1000");
@@ -35,18 +34,18 @@ TEST_F(EngineTest, WholeScriptedGameFromTheFirstPieceToGameOver)
     EXPECT_EQ(Score(), "1200");
 
     // Five more stack up column 10; the last entry chosen is shown in the preview.
-    for (int key : {plat::vbKeySpace, plat::vbKeyDown, plat::vbKeyMenu}) {
+    for (int key : {Space, DownArrow, Alt}) {
         ScriptEntry(9, Bar);
-        Key(key);
+        KeyDown(key);
     }
     ScriptEntry(9, Bar, 0.125f, 0.375f, 0.25f);
-    Key(plat::vbKeySpace);
-    EXPECT_EQ(board->tmrMove.Interval, frmBoard::StartingInterval - 1);  // 2,000 points
+    KeyDown(Space);
+    EXPECT_EQ(board->tmrMove.Interval, 319);  // 2,000 points
     const auto preview = Preview();
     const auto next = board->pArray;
 
     Script({ColumnDraw(9)});  // the blocked entry draws its column only
-    Key(plat::vbKeyDown);
+    KeyDown(DownArrow);
 
     EXPECT_EQ(Score(), "2200");
     EXPECT_EQ(Played("waterdrop.wav"), 11);
@@ -55,7 +54,7 @@ TEST_F(EngineTest, WholeScriptedGameFromTheFirstPieceToGameOver)
     EXPECT_TRUE(draws.empty());
 
     // Every overlapping cell is red; the one on row 0 keeps its colour.
-    const int32_t colour = frmBoard::PaletteColor(plat::RGB(68, 92, 39));
+    const int32_t colour = 0x2275C44;  // red 68, green 92, blue 39, palette-relative
     EXPECT_EQ(PieceCells(), (Cells{{10, 0}, {10, 1}, {10, 2}, {10, 3}}));
     EXPECT_EQ(board->BlobCell[1]->FillColor, colour);
     for (int i : {5, 9, 13}) {
@@ -92,13 +91,13 @@ TEST_F(EngineTest, WholeScriptedGameFromTheFirstPieceToGameOver)
     ScriptEntry(9, Bar);
     board->cmdTryAgain_Click();
     EXPECT_EQ(Score(), "0");
-    EXPECT_EQ(board->tmrMove.Interval, frmBoard::StartingInterval);
+    EXPECT_EQ(board->tmrMove.Interval, 320);
     EXPECT_TRUE(modVelmor::GameOn);
     EXPECT_FALSE(board->cmdTryAgain.Visible);
     EXPECT_TRUE(Empty(10, 10));
     EXPECT_TRUE(Shown(4, 24));
     EXPECT_EQ(PieceCells().size(), 5u);
-    EXPECT_EQ(board->BlobCell[0]->FillColor, frmBoard::PaletteColor(plat::RGB(78, 78, 128)));
+    EXPECT_EQ(board->BlobCell[0]->FillColor, 0x2804E4E) << "red and green 78, blue 128";
     EXPECT_EQ(board->Caption.Get(), "High Score:  2200     Ada");
 }
 
@@ -126,7 +125,7 @@ TEST_F(GameOverAt200, DropAfterGameOverAddsToTheFinalScoreAndEntersTheSamePieceA
     const auto next = board->pArray;
 
     ScriptEntry(12, OneCell);
-    Key(plat::vbKeySpace);
+    KeyDown(Space);
 
     EXPECT_EQ(Score(), "400");
     EXPECT_EQ(PieceCells(), (Cells{{13, 0}, {13, 1}, {13, 2}, {13, 3}}));

@@ -1,6 +1,8 @@
 // Landing, full rows and the speed.
 #include "EngineFixture.h"
 
+using Cells = std::vector<std::pair<int, int>>;
+
 namespace {
 constexpr int32_t ColourA = 0x2111111;
 constexpr int32_t ColourB = 0x2222222;
@@ -16,7 +18,7 @@ TEST_F(EngineTest, LandingThatFillsTwoAdjacentRowsRemovesBothAndMovesTheRestDown
     Fill(6, 20, ColourA);
 
     ScriptEntry(9, Bar);
-    Key(plat::vbKeySpace);
+    KeyDown(Space);
 
     EXPECT_EQ(Played("energypod.wav"), 2);
     EXPECT_EQ(Played("waterdrop.wav"), 1);
@@ -46,7 +48,7 @@ TEST_F(EngineTest, LandingThatFillsTwoRowsApartRemovesBothInOnePass)
     Fill(5, 20, ColourA);
 
     ScriptEntry(9, Bar);
-    Key(plat::vbKeyDown);
+    KeyDown(DownArrow);
 
     // Above the upper row: down two; between the rows: down one.
     EXPECT_EQ(Played("energypod.wav"), 2);
@@ -68,6 +70,41 @@ TEST_F(EngineTest, LandingThatFillsTwoRowsApartRemovesBothInOnePass)
             EXPECT_TRUE(Cell(x, y).Filled) << x << "," << y;
     for (int x = 0; x <= 28; ++x)
         EXPECT_TRUE(Shown(x, 25)) << x;
+}
+
+TEST_F(EngineTest, RowWithItsOnlyGapInTheFirstOrTheLastPlayColumnIsNotFull)
+{
+    LoadBoard(Bar, 9, Bar);
+    FillRow(24, {24});
+    FillRow(23, {4});
+    ScriptEntry(9, Bar);
+    KeyDown(Space);
+
+    EXPECT_EQ(Played("energypod.wav"), 0);
+    EXPECT_TRUE(Shown(23, 24));
+    EXPECT_TRUE(Empty(24, 24));
+    EXPECT_TRUE(Shown(5, 23));
+    EXPECT_TRUE(Empty(4, 23));
+    EXPECT_TRUE(Shown(10, 19)) << "the bar rests on both rows";
+}
+
+TEST_F(EngineTest, PieceFallsWithItsWholeFrameAndRestsByItsCells)
+{
+    // The tee fills the top three rows of its frame: its stem comes to rest
+    // on the floor, and the frame falls whole, so it turns where it lies.
+    LoadBoard(Tee, 9, Bar);
+    board->cmdPlay_Click();
+    Tick(22);
+    EXPECT_EQ(PieceCells(), (Cells{{9, 22}, {10, 22}, {11, 22}, {10, 23}, {10, 24}}));
+    EXPECT_EQ(Played("waterdrop.wav"), 0);
+    KeyDown(KeyX);  // anticlockwise within its 3 x 3 corner
+    EXPECT_EQ(PieceCells(), (Cells{{9, 22}, {9, 23}, {10, 23}, {11, 23}, {9, 24}}));
+
+    ScriptEntry(9, Bar);
+    Tick();
+    EXPECT_EQ(Score(), "250");
+    EXPECT_TRUE(Shown(9, 24));
+    EXPECT_TRUE(Shown(11, 23));
 }
 
 TEST_F(EngineTest, FullTopRowStaysFullAndTheNextEntryEndsTheGame)
@@ -98,7 +135,7 @@ TEST_F(EngineTest, PieceRestsOneTickBeforeItMergesAndMayStillSlideOff)
 
     Tick();  // onto the block
     EXPECT_EQ(PieceCells().back(), std::make_pair(10, 4));
-    Key(plat::vbKeyRight);  // off it again, before the next tick merges it
+    KeyDown(RightArrow);  // off it again, before the next tick merges it
     Tick();
     EXPECT_EQ(PieceCells().back(), std::make_pair(11, 5));
     EXPECT_EQ(Played("waterdrop.wav"), 0);
@@ -109,7 +146,7 @@ TEST_F(EngineTest, SpeedFollowsTheScoreInBandsOfTwoThousand)
 {
     LoadBoard(Bar, 9, Bar);
     const std::pair<const char*, int> bands[] = {
-        {"1999", frmBoard::StartingInterval}, {"2000", frmBoard::StartingInterval - 1}, {"339999", 151}, {"340000", 200}, {"999999", 200}};
+        {"1999", 320}, {"2000", 319}, {"339999", 151}, {"340000", 200}, {"999999", 200}};
     for (auto [score, interval] : bands) {
         board->tmrMove.Interval = 200;
         board->lblScore.Caption = QString::fromLatin1(score);
@@ -123,7 +160,7 @@ TEST_F(EngineTest, DropOnAPieceAlreadyRestingMergesItWhereItIs)
     LoadBoard(Bar, 9, Bar);
     Fill(10, 4);
     ScriptEntry(12, Bar);
-    Key(plat::vbKeyMenu);
+    KeyDown(Alt);
     EXPECT_TRUE(Shown(10, 0));
     EXPECT_TRUE(Shown(10, 3));
     EXPECT_EQ(Score(), "200");

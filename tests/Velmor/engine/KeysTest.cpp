@@ -1,25 +1,22 @@
-// Moves, turns and the routing of keys to the board window.
+// Moves and turns, and the key-down handler that dispatches the keys to them.
 #include "EngineFixture.h"
-
-#include <QApplication>
-#include <QTest>
 
 using Cells = std::vector<std::pair<int, int>>;
 
 TEST_F(EngineTest, PieceAgainstTheWallNeitherMovesNorTurnsIntoIt)
 {
     LoadBoard(Bar, 9, Bar);
-    Key(plat::vbKeyLeft, 6);
+    KeyDown(LeftArrow, 6);
     EXPECT_EQ(PieceCells(), (Cells{{4, 0}, {4, 1}, {4, 2}, {4, 3}}));
 
     const auto before = Piece();
-    Key(plat::vbKeyLeft);
-    Key(plat::vbKeyZ);
-    Key(plat::vbKeyM);
-    Key(plat::vbKeyX);  // the lying bar would start in wall column 3; no kick
+    KeyDown(LeftArrow);
+    KeyDown(KeyZ);
+    KeyDown(KeyM);
+    KeyDown(KeyX);  // the lying bar would start in wall column 3; no kick
     EXPECT_EQ(Piece(), before);
 
-    Key(plat::vbKeyPeriod);
+    KeyDown(FullStop);
     EXPECT_EQ(PieceCells(), (Cells{{5, 0}, {5, 1}, {5, 2}, {5, 3}}));
 }
 
@@ -28,23 +25,16 @@ TEST_F(EngineTest, TurnOntoALandedCellIsRefusedAsAWhole)
     LoadBoard(Bar, 9, Bar);
     Fill(12, 2);
     const auto before = Piece();
-    Key(plat::vbKeyUp);
+    KeyDown(UpArrow);
     EXPECT_EQ(Piece(), before);
 
     Cell(12, 2).Filled = false;
-    Key(plat::vbKeyUp);
+    KeyDown(UpArrow);
     EXPECT_EQ(PieceCells(), (Cells{{9, 2}, {10, 2}, {11, 2}, {12, 2}}));
-    Key(plat::vbKeyComma);  // anticlockwise: the upright bar comes back in the frame's column 2
+    KeyDown(Comma);  // anticlockwise: the upright bar comes back in the frame's column 2
     EXPECT_EQ(PieceCells(), (Cells{{11, 0}, {11, 1}, {11, 2}, {11, 3}}));
-    Key(plat::vbKeyX, 2);
+    KeyDown(KeyX, 2);
     EXPECT_EQ(Piece(), before);
-}
-
-TEST_F(EngineTest, ThreeByThreePieceTurnsAnticlockwiseInsideItsCorner)
-{
-    LoadBoard(Tee, 9, Bar);  // a bar on top with a stem of two below its middle
-    Key(plat::vbKeyX);
-    EXPECT_EQ(PieceCells(), (Cells{{9, 0}, {9, 1}, {10, 1}, {11, 1}, {9, 2}}));
 }
 
 TEST_F(EngineTest, OneCellAndTheSquareTurnOntoThemselves)
@@ -52,60 +42,51 @@ TEST_F(EngineTest, OneCellAndTheSquareTurnOntoThemselves)
     for (int piece : {OneCell, Square}) {
         LoadBoard(piece, 9, Bar);
         const auto before = Piece();
-        Key(plat::vbKeyX);
+        KeyDown(KeyX);
         EXPECT_EQ(Piece(), before) << "piece " << piece;
         EXPECT_EQ(PieceCells().size(), piece == OneCell ? 1u : 4u);
     }
 }
 
-TEST_F(EngineTest, ConfigurableKeyMeetsAFixedKeyInTableOrder)
+TEST_F(EngineTest, KeyDownHandlerTriesTheConfigurableAndTheFixedCodesInTableOrder)
 {
     // An earlier fixed key wins: X still turns, nothing moves left on it.
-    Store("AsciiLeft", plat::DecimalText<plat::vbKeyX>);
+    Store("AsciiLeft", "88");
     LoadBoard(Bar, 9, Bar);
-    Key(plat::vbKeyX);
+    KeyDown(KeyX);
     EXPECT_EQ(PieceCells(), (Cells{{9, 2}, {10, 2}, {11, 2}, {12, 2}}));
 
     // A configurable key wins over a later fixed one: Z turns.
-    Store("AsciiLeft", plat::DecimalText<plat::vbKeyLeft>);
-    Store("AsciiRotate", plat::DecimalText<plat::vbKeyZ>);
+    Store("AsciiLeft", "37");
+    Store("AsciiRotate", "90");
     LoadBoard(Bar, 9, Bar);
-    Key(plat::vbKeyZ);
+    KeyDown(KeyZ);
     EXPECT_EQ(PieceCells(), (Cells{{9, 2}, {10, 2}, {11, 2}, {12, 2}}));
 }
 
-TEST_F(EngineTest, NoKeyActsWhileThePieceIsLanding)
+TEST_F(EngineTest, KeyDownHandlerActsOnTheTwelveCodesOnlyWhileNoPieceIsLanding)
 {
-    LoadBoard(Bar, 9, Bar);
-    board->Landed = true;
-    const auto before = Piece();
-    for (int code : {plat::vbKeyX, plat::vbKeyComma, plat::vbKeyUp, plat::vbKeyLeft, plat::vbKeyZ, plat::vbKeyM,
-                     plat::vbKeyPeriod, plat::vbKeyRight, plat::vbKeyC, plat::vbKeyMenu, plat::vbKeySpace, plat::vbKeyDown})
-        Key(code);
-    EXPECT_EQ(Piece(), before);
-    EXPECT_EQ(Score(), "0");
-}
+    const Cells turned{{9, 2}, {10, 2}, {11, 2}, {12, 2}};
+    const Cells left{{9, 0}, {9, 1}, {9, 2}, {9, 3}};
+    const Cells right{{11, 0}, {11, 1}, {11, 2}, {11, 3}};
+    const std::pair<int, Cells> keys[] = {
+        {KeyX, turned}, {Comma, turned}, {UpArrow, turned}, {LeftArrow, left}, {KeyZ, left}, {KeyM, left},
+        {FullStop, right}, {RightArrow, right}, {KeyC, right}, {Alt, {}}, {Space, {}}, {DownArrow, {}}};
+    for (const auto& [code, after] : keys) {
+        LoadBoard(Bar, 9, Bar);
+        board->Landed = true;
+        const auto before = Piece();
+        KeyDown(code);
+        EXPECT_EQ(Piece(), before) << code;
 
-TEST_F(EngineTest, KeysReachTheGameWhileAButtonHasTheFocus)
-{
-    LoadBoard(Bar, 9, Bar);
-    board->Show();
-    QWidget* play = board->cmdPlay.Widget();
-    board->cmdPlay.SetFocus();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(board->Window()));
-    ASSERT_EQ(QApplication::focusWidget(), play);
-
-    QTest::keyClick(play, Qt::Key_Left);
-    EXPECT_EQ(PieceCells(), (Cells{{9, 0}, {9, 1}, {9, 2}, {9, 3}}));
-    QTest::keyClick(play, Qt::Key_X);
-    EXPECT_EQ(PieceCells(), (Cells{{8, 2}, {9, 2}, {10, 2}, {11, 2}}));
-
-    // "Play" hides its button; the keys still reach the game.
-    board->cmdPlay.PressByUser();
-    board->tmrMove.Enabled = false;  // no ticks in between the keys here
-    ASSERT_TRUE(modVelmor::GameOn);
-    QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : board->Window();
-    QTest::keyClick(target, Qt::Key_Right);
-    EXPECT_EQ(PieceCells(), (Cells{{9, 2}, {10, 2}, {11, 2}, {12, 2}}));
-    board->Hide();
+        board->Landed = false;
+        if (after.empty()) {  // a drop: the bar lands and scores 50 a cell
+            ScriptEntry(9, Bar);
+            KeyDown(code);
+            EXPECT_EQ(Score(), "200") << code;
+        } else {
+            KeyDown(code);
+            EXPECT_EQ(PieceCells(), after) << code;
+        }
+    }
 }

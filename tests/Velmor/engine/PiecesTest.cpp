@@ -1,67 +1,83 @@
 // The piece table, a piece's entry and the preview.
 #include "EngineFixture.h"
 
-#include "platform/runtime/Numeric.h"
-
-#include <set>
-
 namespace {
 using Description = std::array<bool, 18>;
 const Description OneCellPiece{0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, true, true};
 
-int Cells(const Description& d)
+// The forty entries as the game's design draws them: the four rows of the
+// mask (X a cell), then T when the piece turns within three by three and H
+// when it enters one row higher.
+const char* const Table[40] = {
+    ".... .XX. ..X. .... -H",  // 0
+    ".... .XX. .XX. .... -H",  // 1
+    ".X.. .X.. .XX. ..X. --",  // 2
+    "..X. ..X. .XX. .X.. --",  // 3
+    ".... .X.. .X.. .... -H",  // 4
+    ".... .X.. .... .... TH",  // 5
+    ".XX. .X.. .X.. .X.. --",  // 6
+    ".XX. ..X. ..X. ..X. --",  // 7
+    "XXX. .X.. .X.. .... T-",  // 8
+    "XXX. X... X... .... T-",  // 9
+    ".X.. .XX. .X.. .X.. --",  // 10
+    "..X. .XX. ..X. ..X. --",  // 11
+    "XXX. X.X. .... .... T-",  // 12
+    ".X.. XXX. .X.. .... T-",  // 13
+    "..X. XXX. X... .... T-",  // 14
+    "X... XXX. ..X. .... T-",  // 15
+    "XX.. .XX. .X.. .... T-",  // 16
+    ".XX. XX.. .X.. .... T-",  // 17
+    "XX.. .XX. ..X. .... T-",  // 18
+    "XXX. XX.. .... .... T-",  // 19
+    "XXX. .XX. .... .... T-",  // 20
+    ".X.. .X.. .X.. .... T-",  // 21
+    "XXX. X... .... .... T-",  // 22
+    "XXX. ..X. .... .... T-",  // 23
+    "XX.. .XX. .... .... T-",  // 24
+    ".XX. XX.. .... .... T-",  // 25
+    ".X.. .X.. .X.. .X.. --",  // 26
+    ".X.. XXX. .... .... T-",  // 27
+    ".... .XX. .XX. .... -H",  // 28
+    ".... .X.. .X.. .... -H",  // 29
+    ".... .X.. .... .... TH",  // 30
+    "XXX. .X.. .X.. .... T-",  // 31
+    "XXX. X... X... .... T-",  // 32
+    "XXX. X.X. .... .... T-",  // 33
+    ".X.. XXX. .X.. .... T-",  // 34
+    "XX.. .XX. ..X. .... T-",  // 35
+    ".X.. .X.. .X.. .... T-",  // 36
+    ".X.. .X.. .X.. .X.. --",  // 37
+    ".X.. XXX. .... .... T-",  // 38
+    ".... .XX. ..X. .... -H",  // 39
+};
+
+Description Entry(int n)
 {
-    int n = 0;
+    const char* text = Table[n];
+    Description d{};
     for (int k = 0; k < 16; ++k)
-        n += d[k];
-    return n;
+        d[k] = text[k / 4 * 5 + k % 4] == 'X';
+    d[16] = text[20] == 'T';
+    d[17] = text[21] == 'H';
+    return d;
 }
 }  // namespace
 
-TEST_F(EngineTest, TableHoldsTwentyEightPiecesWithTheRepeatsAndInvariantsEntryReliesOn)
+TEST_F(EngineTest, EachDrawPicksItsEntryOfTheFortyPieceTable)
 {
     LoadBoard(Bar, 9, Bar);
-    std::vector<Description> table;
     for (int n = 0; n < 40; ++n) {
         Script({EntryDraw(n)});
         board->DetermineBlob();
-        table.push_back(board->pArray);
+        EXPECT_EQ(board->pArray, Entry(n)) << "entry " << n;
     }
-
-    const std::pair<int, int> repeats[] = {{28, 1}, {29, 4}, {30, 5}, {31, 8}, {32, 9}, {33, 12},
-                                           {34, 13}, {35, 18}, {36, 21}, {37, 26}, {38, 27}, {39, 0}};
-    for (auto [n, same] : repeats)
-        EXPECT_EQ(table[n], table[same]) << "entry " << n;
-    EXPECT_EQ(std::set<Description>(table.begin(), table.end()).size(), 28u);
-
-    int fiveCellEntries = 0;
-    for (int n = 0; n < 40; ++n) {
-        const Description& d = table[n];
-        fiveCellEntries += Cells(d) == 5;
-        for (int row = 0; row < 4; ++row)
-            EXPECT_FALSE(d[row * 4 + 3]) << "entry " << n << " is wider than three cells";
-        if (d[frmBoard::StartHighFlag]) {
-            for (int col = 0; col < 4; ++col)
-                EXPECT_FALSE(d[col]) << "StartHigh entry " << n << " has a cell in row 0";
-        }
-        if (d[frmBoard::Rotate3Flag]) {
-            for (int k = 12; k < 16; ++k)
-                EXPECT_FALSE(d[k]) << "Rotate3 entry " << n << " leaves its 3 x 3";
-        }
-    }
-    EXPECT_EQ(fiveCellEntries, 22);
-
-    // The square and the one-cell piece stand high; the bar of four does not.
-    EXPECT_EQ(table[Square], (Description{0, 0, 0, 0, 0, 1, 1, 0, 0, 1, 1, 0, 0, 0, 0, 0, false, true}));
-    EXPECT_EQ(table[OneCell], OneCellPiece);
-    EXPECT_EQ(table[Bar], (Description{0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, false, false}));
 
     // 39.999999, not 40: a draw of one half picks entry 19, not 20.
     Script({0.5f, 0.99999994f});
     board->DetermineBlob();
-    EXPECT_EQ(board->pArray, table[19]);
+    EXPECT_EQ(board->pArray, Entry(19));
     board->DetermineBlob();
-    EXPECT_EQ(board->pArray, table[39]);
+    EXPECT_EQ(board->pArray, Entry(39));
 }
 
 TEST_F(EngineTest, SuccessfulEntryDrawsColumnNextPieceAndItsColourInThatOrder)
@@ -71,7 +87,7 @@ TEST_F(EngineTest, SuccessfulEntryDrawsColumnNextPieceAndItsColourInThatOrder)
 
     // 67.5 and 92.5 round to the even 68 and 92; 38.75 to 39.
     Script({ColumnDraw(11), EntryDraw(OneCell), 0.125f, 0.375f, 0.25f});
-    board->SetBlob1(plat::RGB(1, 2, 3), 0xFFFFFF, board->pArray);
+    board->SetBlob1(0x030201, 0xFFFFFF, board->pArray);
 
     EXPECT_EQ(plat::RndDrawCount() - before, 5);
     EXPECT_EQ(PieceCells(), (std::vector<std::pair<int, int>>{{12, 0}, {12, 1}, {12, 2}, {12, 3}}));
@@ -90,7 +106,7 @@ TEST_F(EngineTest, SuccessfulEntryDrawsColumnNextPieceAndItsColourInThatOrder)
     const std::vector<Snapshot> preview = Preview();
     for (int i = 0; i < 16; ++i) {
         EXPECT_EQ(preview[i].visible, i == 5) << i;
-        EXPECT_EQ(preview[i].fill, frmBoard::PaletteColor(plat::RGB(68, 92, 39)));
+        EXPECT_EQ(preview[i].fill, 0x2275C44);
         EXPECT_EQ(preview[i].border, 0x2FFFFFF);
     }
     EXPECT_EQ(preview[5].left, 450);

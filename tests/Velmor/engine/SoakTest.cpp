@@ -20,10 +20,10 @@ TEST_F(EngineTest, SoakOfRandomTicksAndKeysKeepsTheWellWholeAndTheScoreHonest)
     // A random player: for each piece a random number of turns and a random
     // target column, reached by any of the keys for it, then any drop key;
     // ticks and stray keys come in between.
-    const int turnKeys[] = {plat::vbKeyX, plat::vbKeyComma, plat::vbKeyUp};
-    const int leftKeys[] = {plat::vbKeyLeft, plat::vbKeyZ, plat::vbKeyM};
-    const int rightKeys[] = {plat::vbKeyPeriod, plat::vbKeyRight, plat::vbKeyC};
-    const int dropKeys[] = {plat::vbKeyMenu, plat::vbKeySpace, plat::vbKeyDown};
+    const int turnKeys[] = {KeyX, Comma, UpArrow};
+    const int leftKeys[] = {LeftArrow, KeyZ, KeyM};
+    const int rightKeys[] = {FullStop, RightArrow, KeyC};
+    const int dropKeys[] = {Alt, Space, DownArrow};
     auto any = [&](const auto& codes) { return codes[rng() % std::size(codes)]; };
     const int columns = modVelmor::Columns;
     const int rows = modVelmor::Rows;
@@ -68,15 +68,15 @@ TEST_F(EngineTest, SoakOfRandomTicksAndKeysKeepsTheWellWholeAndTheScoreHonest)
             if (board->tmrMove.Enabled)
                 Tick();
         } else if (dice == 5) {
-            Key(int(rng() % 256));
+            KeyDown(int(rng() % 256));
         } else if (turns > 0) {
-            Key(any(turnKeys));
+            KeyDown(any(turnKeys));
             --turns;
         } else if (shift != 0) {
-            Key(shift < 0 ? any(leftKeys) : any(rightKeys));
+            KeyDown(shift < 0 ? any(leftKeys) : any(rightKeys));
             shift += shift < 0 ? 1 : -1;
         } else {
-            Key(any(dropKeys));
+            KeyDown(any(dropKeys));
         }
         if (Played("waterdrop.wav") == 1) {
             landedCells += long(pieceCells);

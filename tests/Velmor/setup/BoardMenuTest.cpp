@@ -1,5 +1,6 @@
-// The board's popup menu and its four commands: setup, background colour,
-// about box and help.
+// What the board's four menu commands do once chosen in the popup (setup,
+// background colour, about box and help), through the label's mouse-down
+// handler with a scripted choice; the real clicks are in tests/Velmor/input.
 #include "tests/Velmor/setup/SetupFixture.h"
 
 #include "platform/forms/Twips.h"
@@ -7,18 +8,10 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QTest>
 #include <optional>
 #include <vector>
 
 namespace {
-
-// A board whose help browser only records the address it is given.
-class HelpRecordingBoard : public frmBoard {
-public:
-    std::vector<QString> opened;
-    void OpenHelp(const QString& address) override { opened.push_back(address); }
-};
 
 int VisibleWindowsNamed(const QString& name)
 {
@@ -32,34 +25,7 @@ int VisibleWindowsNamed(const QString& name)
 
 using BoardMenu = SetupTest;
 
-TEST_F(BoardMenu, AnyMouseButtonOnMenuOpensThePopup)
-{
-    frmBoard& board = LoadBoard();
-    board.Show();
-    std::vector<QString> opened;
-    QStringList items;
-    plat::Form::SetPopupMenuHandler([&](plat::Menu& menu) -> plat::Menu* {
-        opened.push_back(menu.Name());
-        items.clear();
-        for (plat::Menu* item : menu.Items())
-            items << item->Caption.Get();
-        return nullptr;  // closed without a choice
-    });
-
-    const QPoint onLabel(5, 5);  // "Menu" sits in the top-left corner, over the wall picture
-    for (Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton}) {
-        QTest::mousePress(board.Surface(), button, {}, onLabel);
-        QTest::mouseRelease(board.Surface(), button, {}, onLabel);
-    }
-    EXPECT_EQ(opened, (std::vector<QString>{"mnuPopup", "mnuPopup", "mnuPopup"}));
-    EXPECT_EQ(items, (QStringList{"Setup", "Background Color", "About", "Help"}));
-    EXPECT_EQ(board.mnuPopup.Caption.Get(), "Popup");
-    EXPECT_FALSE(board.HasMenuBar()) << "the popup is no menu bar";
-    EXPECT_FALSE(plat::DefaultInstance<frmOptions>::Exists()) << "closing the menu without a choice does nothing";
-    EXPECT_FALSE(plat::DefaultInstance<frmAbout>::Exists());
-}
-
-TEST_F(BoardMenu, SetupItemOpensTheDialogModeless)
+TEST_F(BoardMenu, MenuHandlerWithSetupChosenShowsTheDialogModeless)
 {
     frmBoard& board = LoadBoard();
     plat::Form::SetPopupMenuHandler([&](plat::Menu&) { return &board.mnuSetup; });
@@ -69,7 +35,7 @@ TEST_F(BoardMenu, SetupItemOpensTheDialogModeless)
     EXPECT_FALSE(plat::Default<frmOptions>().Window()->isModal());
 }
 
-TEST_F(BoardMenu, ConfirmedColourSetsTheBackgroundAndIsStored)
+TEST_F(BoardMenu, MenuHandlerWithAColourConfirmedSetsTheBackgroundAndStoresIt)
 {
     frmBoard& board = LoadBoard();
     std::vector<std::optional<int32_t>> offered;
@@ -93,7 +59,7 @@ TEST_F(BoardMenu, ConfirmedColourSetsTheBackgroundAndIsStored)
     EXPECT_EQ(board.cdlgOptions.Color, 0x0000FF) << "the control keeps the last colour chosen";
 }
 
-TEST_F(BoardMenu, CancelledColourDialogChangesAndWritesNothing)
+TEST_F(BoardMenu, ColourHandlerCancelledChangesAndWritesNothing)
 {
     Store("Game", "Backcolor", "32768");
     frmBoard& board = LoadBoard();
@@ -119,7 +85,7 @@ TEST_F(BoardMenu, CancelledColourDialogChangesAndWritesNothing)
     EXPECT_EQ(board.cdlgOptions.Color, 0x123456) << "a cancel keeps the colour chosen before";
 }
 
-TEST_F(BoardMenu, AboutTwiceShowsOneAboutBox)
+TEST_F(BoardMenu, MenuHandlerWithAboutChosenTwiceShowsOneAboutBox)
 {
     frmBoard& board = LoadBoard();
     plat::Form::SetPopupMenuHandler([&](plat::Menu&) { return &board.mnuAbout; });
@@ -175,13 +141,12 @@ TEST_F(BoardMenu, AboutBoxShowsNameAndReleaseInTheirFace)
     }
 }
 
-TEST_F(BoardMenu, HelpOpensThePageBesideTheProgram)
+TEST_F(BoardMenu, MenuHandlerWithHelpChosenStartsTheHelpBrowserOnThePageBesideTheProgram)
 {
-    HelpRecordingBoard board;
-    board.Load();
+    frmBoard& board = LoadBoard();
+    qunsetenv("HELP_BROWSER_STANDIN_START");
     plat::Form::SetPopupMenuHandler([&](plat::Menu&) { return &board.mnuHelp; });
     board.lblMenu.MouseDown(plat::vbMiddleButton, 0, 0, 0);
-    ASSERT_EQ(board.opened.size(), 1u);
-    EXPECT_EQ(board.opened[0], plat::App::Path() + "/VelmorHelp.htm");
-    EXPECT_FALSE(board.opened[0].contains('\\'));
+    EXPECT_EQ(qEnvironmentVariable("HELP_BROWSER_STANDIN_START"), plat::App::Path() + "/VelmorHelp.htm False")
+        << "the page beside the program, in a modeless browser window";
 }
