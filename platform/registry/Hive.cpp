@@ -698,12 +698,19 @@ quint64 LowerAscii(quint64 bytes)
 
 // A name's hash is made from its UTF-8 bytes with each code point folded as
 // case-insensitive comparison folds it, eight bytes at a time, so that names
-// that compare equal hash alike. ASCII folds byte by byte, in place.
+// that compare equal hash alike. ASCII folds byte by byte, in place. Each
+// step takes the state to another one-to-one, whatever the word, so names of
+// one length never meet before the thorough mix at the end.
+quint64 HashStep(quint64 h, quint64 word)
+{
+    return std::rotl((h ^ word) * 0x9e3779b97f4a7c15ULL, 31);
+}
+
 quint64 FoldedHash(QByteArrayView folded)
 {
     quint64 h = Seed();
     for (qsizetype at = 0; at < folded.size(); at += 8)
-        h = Mix(h ^ WordAt(folded, at));
+        h = HashStep(h, WordAt(folded, at));
     return Mix(h ^ quint64(folded.size()));
 }
 
@@ -715,7 +722,7 @@ std::optional<quint64> AsciiFoldedHash(QByteArrayView ascii)
         const quint64 word = WordAt(ascii, at);
         if (word & Highs)
             return std::nullopt;
-        h = Mix(h ^ LowerAscii(word));
+        h = HashStep(h, LowerAscii(word));
     }
     return Mix(h ^ quint64(ascii.size()));
 }
@@ -800,64 +807,80 @@ quint64 PathHash(const QString& path)
 bool HiveIndex::Contains(const QString& path) const
 {
     const quint64 h = PathHash(path);
-    return h == RootHash() || std::binary_search(keys_.begin(), keys_.end(), h);
+    return h == RootHash() || Find(h) != None;
 }
 
 std::vector<HiveIndex::Span> HiveIndex::SpansOf(const QString& path) const
 {
-    const quint64 h = PathHash(path);
-    auto it = std::lower_bound(spans_.begin(), spans_.end(), h,
-                               [](const std::pair<quint64, Span>& e, quint64 key) { return e.first < key; });
     std::vector<Span> out;
-    for (; it != spans_.end() && it->first == h; ++it)
-        out.push_back(it->second);
+    const std::uint32_t key = Find(PathHash(path));
+    for (std::uint32_t at = key == None ? None : keys_[key].firstSpan; at != None; at = nextSpans_[at])
+        out.push_back(spans_[at]);
     return out;
 }
 
-// Sorts by a 64-bit hash, keeping the order of elements of one hash. Many
-// are sorted sixteen bits at a time from the lowest, each pass keeping the
-// order of equal digits: linear in the count.
-template <class T, class HashOf>
-void SortByHash(std::vector<T>& items, HashOf hashOf)
+std::uint32_t HiveIndex::Find(quint64 hash) const
 {
-    // A few are sorted as they are: the passes' tables would cost more.
-    if (items.size() < 4096) {
-        std::stable_sort(items.begin(), items.end(), [&](const T& a, const T& b) { return hashOf(a) < hashOf(b); });
-        return;
+    if (slots_.empty())
+        return None;
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+        const std::uint32_t slot = slots_[at];
+        if (slot == 0)
+            return None;
+        if (keys_[slot - 1].hash == hash)
+            return slot - 1;
     }
-    constexpr int DigitBits = 16;
-    std::vector<T> sorted(items.size());
-    std::vector<std::size_t> starts(std::size_t(1) << DigitBits);
-    for (int shift = 0; shift < 64; shift += DigitBits) {
-        std::fill(starts.begin(), starts.end(), 0);
-        for (const T& item : items)
-            ++starts[(hashOf(item) >> shift) & 0xffff];
-        std::size_t at = 0;
-        for (std::size_t& start : starts)
-            at += std::exchange(start, at);
-        for (T& item : items)
-            sorted[starts[(hashOf(item) >> shift) & 0xffff]++] = std::move(item);
-        items.swap(sorted);
+}
+
+std::uint32_t HiveIndex::Insert(quint64 hash)
+{
+    // At most half the slots are taken, so that a search ends soon.
+    if ((keys_.size() + 1) * 2 > slots_.size()) {
+        slots_.assign(std::max<std::size_t>(64, slots_.size() * 2), 0);
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t k = 0; k < keys_.size(); ++k) {
+            std::size_t at = keys_[k].hash & mask;
+            while (slots_[at] != 0)
+                at = (at + 1) & mask;
+            slots_[at] = std::uint32_t(k + 1);
+        }
+    }
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+        const std::uint32_t slot = slots_[at];
+        if (slot != 0 && keys_[slot - 1].hash == hash)
+            return slot - 1;
+        if (slot == 0) {
+            keys_.push_back({hash, None, None});
+            slots_[at] = std::uint32_t(keys_.size());
+            return std::uint32_t(keys_.size() - 1);
+        }
     }
 }
 
 // Collects the index while a parse goes through the sections.
 class HiveIndexMaker {
 public:
-    void AddKey(quint64 hash) { index_.keys_.push_back(hash); }
+    void AddKey(quint64 hash) { index_.Insert(hash); }
     void OpenSection(quint64 hash, qint64 offset)
     {
         End(offset);
         open_ = true;
-        index_.spans_.push_back({hash, {offset, 0}});
+        // Each key's sections are linked in file order.
+        HiveIndex::Key& key = index_.keys_[index_.Insert(hash)];
+        const auto span = std::uint32_t(index_.spans_.size());
+        index_.spans_.push_back({offset, 0});
+        index_.nextSpans_.push_back(HiveIndex::None);
+        if (key.lastSpan == HiveIndex::None)
+            key.firstSpan = span;
+        else
+            index_.nextSpans_[key.lastSpan] = span;
+        key.lastSpan = span;
     }
     HiveIndex Finish(qint64 total)
     {
         End(total);
-        SortByHash(index_.keys_, [](quint64 h) { return h; });
-        index_.keys_.erase(std::unique(index_.keys_.begin(), index_.keys_.end()), index_.keys_.end());
-        // Spans of one key stay in file order.
-        SortByHash(index_.spans_, [](const std::pair<quint64, HiveIndex::Span>& e) { return e.first; });
         return std::move(index_);
     }
 
@@ -865,7 +888,7 @@ private:
     void End(qint64 offset)
     {
         if (open_)
-            index_.spans_.back().second.length = offset - index_.spans_.back().second.offset;
+            index_.spans_.back().length = offset - index_.spans_.back().offset;
         open_ = false;
     }
 
@@ -923,7 +946,7 @@ private:
     void SectionLine(QByteArrayView line)
     {
         const qint64 offset = lines_.LineOffset();
-        if (line.startsWith("[\"")) {
+        if (line.size() > 1 && line[1] == '"') {
             qsizetype p = 1;
             const QByteArray path = ReadQuoted(line, p);
             if (p != line.size() - 1 || !line.endsWith(']'))
@@ -976,9 +999,8 @@ private:
         Link link = chain_.back();
         while (link.end < path.size()) {
             const qsizetype from = link.end + 1;  // past the backslash
-            qsizetype end = path.indexOf('\\', from);
-            if (end < 0)
-                end = path.size();
+            const auto* slash = static_cast<const char*>(std::memchr(path.data() + from, '\\', size_t(path.size() - from)));
+            const qsizetype end = slash ? slash - path.data() : path.size();
             if (end > from) {
                 const QByteArrayView name = path.sliced(from, end - from);
                 // ASCII is UTF-8, and most names are ASCII: the index checks

@@ -1,10 +1,15 @@
 // The index a reader of a few keys builds of a hive file: it accepts and
 // refuses exactly the text the whole parse does, with the same line and
-// reason, and finds each key, in any case, with its sections in file order.
+// reason, and finds each key, in any case, with its sections in file order;
+// and a hive read ahead serves the first read.
+
+#include "tests/platform/registry/RegistryFixture.h"
 
 #include "platform/registry/Hive.h"
+#include "platform/registry/HiveStore.h"
 #include "platform/registry/Registry.h"
 
+#include <QDir>
 #include <QStringList>
 #include <gtest/gtest.h>
 
@@ -153,4 +158,19 @@ TEST(HiveIndex, NeighbouringSectionsThatDifferEarlyInLongPathsAreToldApart)
     EXPECT_EQ(Texts(ValuesByIndex(text, *index.index, "ac\\a tail longer than a word")), QStringList{"=2"});
     EXPECT_EQ(Texts(ValuesByIndex(text, *index.index, "AC\\A tail longer than a word\\AND MORE")), QStringList{"=3"});
     EXPECT_FALSE(index.index->Contains("AB\\A tail longer than a word\\and more"));
+}
+
+TEST_F(RegistryTest, AHiveReadAheadServesTheFirstReadAndMissesNoLaterChange)
+{
+    ASSERT_TRUE(QDir().mkpath(dir.path() + "/config/registry"));
+    WriteFile(UserHivePath(), Header + "[HKEY_CURRENT_USER\\Software\\Classes]\n\"Ahead\"=\"1\"\n");
+    const auto loads = registry::HiveLoadCount();
+    ReadRegistryAhead();
+    ReadRegistryAhead();  // a second call while the first runs changes nothing
+    EXPECT_EQ(RegGetStringValue(HKEY_CLASSES_ROOT, "", "Ahead"), "1");
+    EXPECT_EQ(registry::HiveLoadCount(), loads + 1) << "the file was read once, ahead or not";
+
+    // Written by another program: the file is read again.
+    WriteFile(UserHivePath(), Header + "[HKEY_CURRENT_USER\\Software\\Classes]\n\"Ahead\"=\"2\"\n");
+    EXPECT_EQ(RegGetStringValue(HKEY_CLASSES_ROOT, "", "Ahead"), "2");
 }
