@@ -8,6 +8,10 @@
 #include <cstring>
 #include <stdexcept>
 
+#if defined(__SSE2__) && defined(__x86_64__)
+#include <emmintrin.h>
+#endif
+
 namespace plat::ini {
 
 namespace {
@@ -233,10 +237,44 @@ bool IniReader::AddPlainLine(qint64 begin, QByteArrayView line)
         return false;
     if (text[0] == ';' || text[0] == '#')
         return true;
+    quint64 h = seed_;
+    qsizetype from = 0;
+#if defined(__SSE2__) && defined(__x86_64__)
+    // The first sixteen bytes at once, which hold most keys whole.
+    if (size >= 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text));
+        const unsigned equals = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('='))));
+        const unsigned odd = unsigned(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\\')),
+                                                                       _mm_cmpeq_epi8(bytes, _mm_setzero_si128())))) |
+                             unsigned(_mm_movemask_epi8(bytes));
+        const int keySize = equals ? std::countr_zero(equals) : 16;
+        if (odd & ((1u << keySize) - 1))
+            return false;
+        if (keySize == 0)
+            return true;  // nothing before the '=': no entry
+        if (equals && IsBlank(text[keySize - 1]))
+            return false;
+        // 'A' to 'Z' made lower case, the bytes from the '=' on made zero.
+        const __m128i upper = _mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8('A' - 1)),
+                                            _mm_cmpgt_epi8(_mm_set1_epi8('Z' + 1), bytes));
+        static const std::uint8_t keep[32] = {0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff,
+                                              0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff};
+        const __m128i lowered = _mm_and_si128(_mm_or_si128(bytes, _mm_and_si128(upper, _mm_set1_epi8(0x20))),
+                                              _mm_loadu_si128(reinterpret_cast<const __m128i*>(keep + 16 - keySize)));
+        h = TagStep(h, quint64(_mm_cvtsi128_si64(lowered)));
+        if (keySize > 8)
+            h = TagStep(h, quint64(_mm_cvtsi128_si64(_mm_unpackhi_epi64(lowered, lowered))));
+        if (equals) {
+            begins_.push_back(std::uint32_t(begin));
+            tags_.push_back(TagEnd(h, keySize));
+            return true;
+        }
+        from = 16;
+    }
+#endif
     constexpr quint64 equalsSigns = '=' * Ones;
     constexpr quint64 backslashes = '\\' * Ones;
-    quint64 h = seed_;
-    for (qsizetype at = 0; at < size; at += 8) {
+    for (qsizetype at = from; at < size; at += 8) {
         const quint64 word = Load(text + at, size - at);
         const quint64 inLine = size - at >= 8 ? Highs : Highs & ((quint64(1) << (8 * (size - at))) - 1);
         const quint64 equals = ZeroBytes(word ^ equalsSigns) & inLine;

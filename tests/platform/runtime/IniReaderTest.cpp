@@ -83,6 +83,9 @@ TEST(IniReader, KeysAreFoundHoweverTheyAreWritten)
                  "ABCDEFGH=8\n"                  // keys that end where eight-byte words do
                  "ABCDEFGHIJKLMNOP=16\n"
                  "ABCDEFG =7\n"
+                 "Highscore=1000 points\n"      // and in lines of sixteen bytes and more
+                 "Backcolor   =  black and white\n"
+                 "abcdefgh\xc3\xa4=umlaut after eight\n"
                  "[a]b=not a header\n",
                  {{{"Game", "Size"}, "315"},
                   {{"Game", "Left"}, "12"},
@@ -95,6 +98,9 @@ TEST(IniReader, KeysAreFoundHoweverTheyAreWritten)
                   {{"Game", "abcdefgh"}, "8"},
                   {{"Game", "abcdefghijklmnop"}, "16"},
                   {{"Game", "ABCDEFG"}, "7"},
+                  {{"Game", "HIGHSCORE"}, "1000 points"},
+                  {{"Game", "backcolor"}, "black and white"},
+                  {{"Game", QString::fromUtf8("ABCDEFGH\xc3\x84")}, "umlaut after eight"},
                   {{"Game", "[a]b"}, "not a header"}});
 }
 
