@@ -157,11 +157,16 @@ private:
     bool atEnd_ = false;  // whether that reaches the text's end
 };
 
-std::optional<IniReader> IniReader::Read(Source source)
+std::optional<IniReader> IniReader::Read(Source source, qint64 expectedSize)
 {
     IniReader reader;
     reader.source_ = std::move(source);
     reader.seed_ = QRandomGenerator::global()->generate64();
+    // Room for a line in every sixteen bytes: only the part filled is ever
+    // touched, and growing the tables would copy them.
+    const auto lines = size_t(std::clamp<qint64>(expectedSize, 0, MaxBytes) / 16);
+    reader.begins_.reserve(lines);
+    reader.tags_.reserve(lines);
     // A piece at a time, line by line; a line that goes on past the piece
     // moves to the front of the buffer, and one longer than it grows it.
     QByteArray buffer(256 * 1024, Qt::Uninitialized);
@@ -209,11 +214,13 @@ IniReader IniReader::Read(const QByteArray& bytes)
 {
     if (bytes.size() > MaxBytes)
         throw std::length_error("a settings document larger than 1 GiB");
-    return *Read([bytes](qint64 offset, char* into, qsizetype most) {
-        const auto count = qsizetype(std::clamp<qint64>(bytes.size() - offset, 0, most));
-        std::memcpy(into, bytes.constData() + offset, size_t(count));
-        return count;
-    });
+    return *Read(
+        [bytes](qint64 offset, char* into, qsizetype most) {
+            const auto count = qsizetype(std::clamp<qint64>(bytes.size() - offset, 0, most));
+            std::memcpy(into, bytes.constData() + offset, size_t(count));
+            return count;
+        },
+        bytes.size());
 }
 
 void IniReader::AddLine(qint64 begin, QByteArrayView line)

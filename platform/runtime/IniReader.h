@@ -28,8 +28,9 @@ public:
 
     // Reads the text from `source` and keeps `source` to read back the lines
     // a lookup needs. Nothing when the source fails; throws std::length_error
-    // on more than MaxBytes.
-    static std::optional<IniReader> Read(Source source);
+    // on more than MaxBytes. `expectedSize`, the text's size as far as it is
+    // known, lets the tables of lines be made once at their size.
+    static std::optional<IniReader> Read(Source source, qint64 expectedSize = 0);
     // The same over text in memory.
     static IniReader Read(const QByteArray& bytes);
 

@@ -236,9 +236,9 @@ Reading LoadNow(const QString& path)
         file->version = *stamp;
         file->tracking = attempt < 2;
         try {
-            reader = ini::IniReader::Read([file](qint64 offset, char* into, qsizetype most) {
-                return file->Read(offset, into, most);
-            });
+            reader = ini::IniReader::Read(
+                [file](qint64 offset, char* into, qsizetype most) { return file->Read(offset, into, most); },
+                stamp->size);
         } catch (const std::length_error&) {
             return {nullptr, TooLarge()};
         }
