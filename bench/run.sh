@@ -12,6 +12,7 @@ export QTWEBENGINE_DISABLE_SANDBOX=1
 
 echo "== start-up"
 "$bin/bench_startup" 15
+"$bin/bench_startup_reads" 15
 
 echo "== registry: regsvr beside 100,000 other keys (target under 2000 ms)"
 "$bin/bench_registry" 7

@@ -5,14 +5,11 @@
 #include "tests/support/X11Session.h"
 
 #include "bench/support/BenchSupport.h"
-#include "bench/support/CrowdedHive.h"
+#include "bench/support/StartupFolders.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFile>
 #include <QElapsedTimer>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -38,21 +35,6 @@ double TimeToWindow(testenv::X11Session& x, const QString& program, const QStrin
     return window ? ms : -1;
 }
 
-// A settings file of about 50 MB whose game section holds, besides nothing
-// of the game's own, a long list of other keys: every value the game reads
-// at start-up is looked for through all of them and found missing.
-bool WriteLargeSettings(const QString& configHome)
-{
-    QDir().mkpath(configHome + QStringLiteral("/appsettings"));
-    QFile file(configHome + QStringLiteral("/appsettings/Velmor.ini"));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    QByteArray text = "[Game]\n";
-    for (int i = 0; text.size() < 50 * 1000 * 1000; ++i)
-        text += "Note" + QByteArray::number(i) + "=https://www.example.org/some/page/number/" + QByteArray::number(i) + ".htm\n";
-    return file.write(text) == text.size();
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -64,40 +46,18 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "Xvfb did not start\n");
         return 1;
     }
-    // The game creates the browser component at start-up: it is registered in
-    // every settings folder the game starts with.
-    auto registerIn = [](const QString& configHome) {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("XDG_CONFIG_HOME", configHome);
-        return benchsupport::RegisterComponent(QStringLiteral(REGSVR_EXE), QStringLiteral(ROAMWELL_DLL), env);
-    };
-    QTemporaryDir config;
-    if (!registerIn(config.path())) {
-        std::fprintf(stderr, "could not register the browser component\n");
+    benchsupport::StartupFolders folders;
+    if (!folders.Prepare(QStringLiteral(REGSVR_EXE), QStringLiteral(ROAMWELL_DLL)))
         return 1;
-    }
-    QTemporaryDir largeConfig;
-    if (!registerIn(largeConfig.path()) || !WriteLargeSettings(largeConfig.path())) {
-        std::fprintf(stderr, "could not prepare the large settings file\n");
-        return 1;
-    }
-    // A user hive crowded with other keys, the component registered among them.
-    constexpr int CrowdKeys = 100000;
-    QTemporaryDir crowdedConfig;
-    if (!benchsupport::PlaceUserHive(crowdedConfig.path(), benchsupport::CrowdedUserHive(CrowdKeys))
-        || !registerIn(crowdedConfig.path())) {
-        std::fprintf(stderr, "could not prepare the crowded registry\n");
-        return 1;
-    }
     auto velmorIn = [&](const QString& configHome) {
         return TimeToWindow(x, QStringLiteral(VELMOR_EXE), QStringLiteral("High Score:"), configHome);
     };
     std::vector<double> bare, game, large, crowded;
     for (int i = 0; i < runs; ++i) {  // interleaved, so all see the same machine
-        bare.push_back(TimeToWindow(x, QStringLiteral(BARE_EXE), QStringLiteral("Bare window"), config.path()));
-        game.push_back(velmorIn(config.path()));
-        large.push_back(velmorIn(largeConfig.path()));
-        crowded.push_back(velmorIn(crowdedConfig.path()));
+        bare.push_back(TimeToWindow(x, QStringLiteral(BARE_EXE), QStringLiteral("Bare window"), folders.usual.path()));
+        game.push_back(velmorIn(folders.usual.path()));
+        large.push_back(velmorIn(folders.large.path()));
+        crowded.push_back(velmorIn(folders.crowded.path()));
     }
     const double floor = benchsupport::Median(bare), measured = benchsupport::Median(game);
     std::printf("startup: bare Qt window %.1f ms, Velmor %.1f ms (median of %d), ratio %.2f (target <= 1.5)\n",
@@ -108,6 +68,6 @@ int main(int argc, char** argv)
     const double withCrowd = benchsupport::Median(crowded);
     std::printf("startup with %d other keys in the user hive: Velmor %.1f ms, %.2f times its usual start-up "
                 "(target <= 1.5)\n",
-                CrowdKeys, withCrowd, withCrowd / measured);
+                benchsupport::StartupFolders::CrowdKeys, withCrowd, withCrowd / measured);
     return 0;
 }

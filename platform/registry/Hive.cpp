@@ -5,8 +5,12 @@
 #include <QByteArrayView>
 #include <QRandomGenerator>
 #include <QStringDecoder>
+#include <QVarLengthArray>
+#include <QtEndian>
 #include <algorithm>
+#include <bit>
 #include <cstring>
+#include <utility>
 
 namespace plat::registry {
 
@@ -268,12 +272,34 @@ void AppendQuoted(QByteArray& out, QByteArrayView text)
     out += '"';
 }
 
+constexpr quint64 Ones = 0x0101010101010101ULL;
+constexpr quint64 Highs = 0x8080808080808080ULL;
+
+// The eight bytes of `bytes` from `at`, the first in the lowest bits, zeros
+// past its end. A last word shorter than eight is read as the end of the
+// last eight bytes, when there are so many, and shifted into place.
+quint64 WordAt(QByteArrayView bytes, qsizetype at)
+{
+    const qsizetype left = bytes.size() - at;
+    if (left >= 8)
+        return qFromLittleEndian<quint64>(bytes.data() + at);
+    if (bytes.size() >= 8)
+        return qFromLittleEndian<quint64>(bytes.data() + bytes.size() - 8) >> (8 * (8 - left));
+    quint64 word = 0;
+    for (qsizetype i = 0; i < left; ++i)
+        word |= quint64(static_cast<unsigned char>(bytes[at + i])) << (8 * i);
+    return word;
+}
+
 // Whether `bytes` is well-formed UTF-8: no stray or missing continuation
 // bytes, overlong forms, surrogates or values past U+10FFFF.
 bool IsUtf8(QByteArrayView bytes)
 {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const auto* const end = p + bytes.size();
+    // Most text is ASCII: eight bytes at a time up to the first that is not.
+    while (end - p >= 8 && !(qFromLittleEndian<quint64>(p) & Highs))
+        p += 8;
     while (p < end) {
         const unsigned lead = *p;
         if (lead < 0x80) {
@@ -583,8 +609,9 @@ public:
         if (start_ > end_)  // past the last line
             return false;
         while (true) {
-            const QByteArrayView unread(buffer_.constData() + scanned_, end_ - scanned_);
-            const qsizetype newline = unread.indexOf('\n');
+            const char* unread = buffer_.constData() + scanned_;
+            const auto* br = static_cast<const char*>(std::memchr(unread, '\n', size_t(end_ - scanned_)));
+            const qsizetype newline = br ? br - unread : -1;
             lineOffset_ = dropped_ + start_;
             if (newline >= 0) {
                 line = QByteArrayView(buffer_.constData() + start_, scanned_ + newline - start_);
@@ -659,20 +686,82 @@ quint64 Seed()
     return seed;
 }
 
-// A name's hash, its code points folded as case-insensitive comparison folds them.
-class NameHash {
-public:
-    void Add(char32_t c) { h_ = Mix(h_ ^ QChar::toCaseFolded(c)); }
-    quint64 Under(quint64 parent) const { return Mix(parent * 0x9e3779b97f4a7c15ULL + h_); }
+// Eight ASCII bytes with 'A' to 'Z' made lower case at once: a byte from 'A'
+// on carries into its top bit when 0x3f is added, one from '[' on when 0x25
+// is; bytes below 0x80 never carry into the next.
+quint64 LowerAscii(quint64 bytes)
+{
+    const quint64 fromA = bytes + 0x3f * Ones;
+    const quint64 pastZ = bytes + 0x25 * Ones;
+    return bytes | (((fromA & ~pastZ) & Highs) >> 2);
+}
 
-private:
-    quint64 h_ = Seed();
-};
+// A name's hash is made from its UTF-8 bytes with each code point folded as
+// case-insensitive comparison folds it, eight bytes at a time, so that names
+// that compare equal hash alike. ASCII folds byte by byte, in place. Each
+// step takes the state to another one-to-one, whatever the word, so names of
+// one length never meet before the thorough mix at the end.
+quint64 HashStep(quint64 h, quint64 word)
+{
+    return std::rotl((h ^ word) * 0x9e3779b97f4a7c15ULL, 31);
+}
+
+quint64 FoldedHash(QByteArrayView folded)
+{
+    quint64 h = Seed();
+    for (qsizetype at = 0; at < folded.size(); at += 8)
+        h = HashStep(h, WordAt(folded, at));
+    return Mix(h ^ quint64(folded.size()));
+}
+
+// The same for ASCII text, folded on the way; nothing for other text.
+std::optional<quint64> AsciiFoldedHash(QByteArrayView ascii)
+{
+    quint64 h = Seed();
+    for (qsizetype at = 0; at < ascii.size(); at += 8) {
+        const quint64 word = WordAt(ascii, at);
+        if (word & Highs)
+            return std::nullopt;
+        h = HashStep(h, LowerAscii(word));
+    }
+    return Mix(h ^ quint64(ascii.size()));
+}
+
+quint64 Under(quint64 parent, quint64 name)
+{
+    return Mix(parent * 0x9e3779b97f4a7c15ULL + name);
+}
+
+using FoldedBytes = QVarLengthArray<char, 256>;
+
+// The code point folded, in UTF-8 (a lone surrogate from text is written as
+// any other code point: no name in a file has one).
+void AppendFolded(FoldedBytes& out, char32_t c)
+{
+    const char32_t f = QChar::toCaseFolded(c);
+    if (f < 0x80) {
+        out.append(char(f));
+    } else if (f < 0x800) {
+        out.append(char(0xC0 | (f >> 6)));
+        out.append(char(0x80 | (f & 0x3F)));
+    } else if (f < 0x10000) {
+        out.append(char(0xE0 | (f >> 12)));
+        out.append(char(0x80 | ((f >> 6) & 0x3F)));
+        out.append(char(0x80 | (f & 0x3F)));
+    } else {
+        out.append(char(0xF0 | (f >> 18)));
+        out.append(char(0x80 | ((f >> 12) & 0x3F)));
+        out.append(char(0x80 | ((f >> 6) & 0x3F)));
+        out.append(char(0x80 | (f & 0x3F)));
+    }
+}
 
 // The hash of the key below the one hashed `parent`, named in well-formed UTF-8.
 quint64 ChildHash(quint64 parent, QByteArrayView utf8)
 {
-    NameHash name;
+    if (const auto ascii = AsciiFoldedHash(utf8))
+        return Under(parent, *ascii);
+    FoldedBytes folded;
     const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
     const auto* const end = p + utf8.size();
     while (p < end) {
@@ -681,23 +770,23 @@ quint64 ChildHash(quint64 parent, QByteArrayView utf8)
         char32_t c = more == 0 ? lead : more == 1 ? lead & 0x1F : more == 2 ? lead & 0x0F : lead & 0x07;
         for (int i = 1; i <= more; ++i)
             c = (c << 6) | (p[i] & 0x3F);
-        name.Add(c);
+        AppendFolded(folded, c);
         p += more + 1;
     }
-    return name.Under(parent);
+    return Under(parent, FoldedHash(QByteArrayView(folded.constData(), folded.size())));
 }
 
 quint64 ChildHash(quint64 parent, QStringView text)
 {
-    NameHash name;
+    FoldedBytes folded;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text[i];
         if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
-            name.Add(QChar::surrogateToUcs4(c, text[++i]));
+            AppendFolded(folded, QChar::surrogateToUcs4(c, text[++i]));
         else
-            name.Add(c.unicode());
+            AppendFolded(folded, c.unicode());
     }
-    return name.Under(parent);
+    return Under(parent, FoldedHash(QByteArrayView(folded.constData(), folded.size())));
 }
 
 quint64 RootHash()
@@ -718,37 +807,80 @@ quint64 PathHash(const QString& path)
 bool HiveIndex::Contains(const QString& path) const
 {
     const quint64 h = PathHash(path);
-    return h == RootHash() || std::binary_search(keys_.begin(), keys_.end(), h);
+    return h == RootHash() || Find(h) != None;
 }
 
 std::vector<HiveIndex::Span> HiveIndex::SpansOf(const QString& path) const
 {
-    const quint64 h = PathHash(path);
-    auto it = std::lower_bound(spans_.begin(), spans_.end(), h,
-                               [](const std::pair<quint64, Span>& e, quint64 key) { return e.first < key; });
     std::vector<Span> out;
-    for (; it != spans_.end() && it->first == h; ++it)
-        out.push_back(it->second);
+    const std::uint32_t key = Find(PathHash(path));
+    for (std::uint32_t at = key == None ? None : keys_[key].firstSpan; at != None; at = nextSpans_[at])
+        out.push_back(spans_[at]);
     return out;
+}
+
+std::uint32_t HiveIndex::Find(quint64 hash) const
+{
+    if (slots_.empty())
+        return None;
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+        const std::uint32_t slot = slots_[at];
+        if (slot == 0)
+            return None;
+        if (keys_[slot - 1].hash == hash)
+            return slot - 1;
+    }
+}
+
+std::uint32_t HiveIndex::Insert(quint64 hash)
+{
+    // At most half the slots are taken, so that a search ends soon.
+    if ((keys_.size() + 1) * 2 > slots_.size()) {
+        slots_.assign(std::max<std::size_t>(64, slots_.size() * 2), 0);
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t k = 0; k < keys_.size(); ++k) {
+            std::size_t at = keys_[k].hash & mask;
+            while (slots_[at] != 0)
+                at = (at + 1) & mask;
+            slots_[at] = std::uint32_t(k + 1);
+        }
+    }
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+        const std::uint32_t slot = slots_[at];
+        if (slot != 0 && keys_[slot - 1].hash == hash)
+            return slot - 1;
+        if (slot == 0) {
+            keys_.push_back({hash, None, None});
+            slots_[at] = std::uint32_t(keys_.size());
+            return std::uint32_t(keys_.size() - 1);
+        }
+    }
 }
 
 // Collects the index while a parse goes through the sections.
 class HiveIndexMaker {
 public:
-    void AddKey(quint64 hash) { index_.keys_.push_back(hash); }
+    void AddKey(quint64 hash) { index_.Insert(hash); }
     void OpenSection(quint64 hash, qint64 offset)
     {
         End(offset);
         open_ = true;
-        index_.spans_.push_back({hash, {offset, 0}});
+        // Each key's sections are linked in file order.
+        HiveIndex::Key& key = index_.keys_[index_.Insert(hash)];
+        const auto span = std::uint32_t(index_.spans_.size());
+        index_.spans_.push_back({offset, 0});
+        index_.nextSpans_.push_back(HiveIndex::None);
+        if (key.lastSpan == HiveIndex::None)
+            key.firstSpan = span;
+        else
+            index_.nextSpans_[key.lastSpan] = span;
+        key.lastSpan = span;
     }
     HiveIndex Finish(qint64 total)
     {
         End(total);
-        std::sort(index_.keys_.begin(), index_.keys_.end());
-        index_.keys_.erase(std::unique(index_.keys_.begin(), index_.keys_.end()), index_.keys_.end());
-        std::stable_sort(index_.spans_.begin(), index_.spans_.end(),
-                         [](const auto& a, const auto& b) { return a.first < b.first; });
         return std::move(index_);
     }
 
@@ -756,7 +888,7 @@ private:
     void End(qint64 offset)
     {
         if (open_)
-            index_.spans_.back().second.length = offset - index_.spans_.back().second.offset;
+            index_.spans_.back().length = offset - index_.spans_.back().offset;
         open_ = false;
     }
 
@@ -814,7 +946,7 @@ private:
     void SectionLine(QByteArrayView line)
     {
         const qint64 offset = lines_.LineOffset();
-        if (line.startsWith("[\"")) {
+        if (line.size() > 1 && line[1] == '"') {
             qsizetype p = 1;
             const QByteArray path = ReadQuoted(line, p);
             if (p != line.size() - 1 || !line.endsWith(']'))
@@ -836,8 +968,18 @@ private:
     {
         const qsizetype limit = std::min(path.size(), chainPath_.size());
         qsizetype common = 0;
-        while (common < limit && path[common] == chainPath_[common])
-            ++common;
+        while (limit - common >= 8) {
+            const quint64 differ = qFromLittleEndian<quint64>(path.data() + common) ^
+                                   qFromLittleEndian<quint64>(chainPath_.constData() + common);
+            if (differ) {
+                common += std::countr_zero(differ) / 8;
+                break;
+            }
+            common += 8;
+        }
+        if (limit - common < 8)
+            while (common < limit && path[common] == chainPath_[common])
+                ++common;
         std::size_t depth = chain_.size();
         while (depth > 0) {
             const qsizetype end = chain_[depth - 1].end;
@@ -857,17 +999,19 @@ private:
         Link link = chain_.back();
         while (link.end < path.size()) {
             const qsizetype from = link.end + 1;  // past the backslash
-            qsizetype end = path.indexOf('\\', from);
-            if (end < 0)
-                end = path.size();
+            const auto* slash = static_cast<const char*>(std::memchr(path.data() + from, '\\', size_t(path.size() - from)));
+            const qsizetype end = slash ? slash - path.data() : path.size();
             if (end > from) {
                 const QByteArrayView name = path.sliced(from, end - from);
-                if (!IsUtf8(name))
+                // ASCII is UTF-8, and most names are ASCII: the index checks
+                // them while it hashes them.
+                const auto ascii = make_ == Make::Index ? AsciiFoldedHash(name) : std::nullopt;
+                if (!ascii && !IsUtf8(name))
                     throw Corrupt{QStringLiteral("text is not UTF-8")};
                 if (make_ == Make::Tree) {
                     link.key = &link.key->Subkey(TextFromUtf8(name));
                 } else {
-                    link.hash = ChildHash(link.hash, name);
+                    link.hash = ascii ? Under(link.hash, *ascii) : ChildHash(link.hash, name);
                     index_.AddKey(link.hash);
                 }
                 link.end = end;
@@ -876,7 +1020,7 @@ private:
             link.end = end;
         }
         chainPath_.resize(path.size());
-        std::copy(path.begin(), path.end(), chainPath_.begin());
+        std::memcpy(chainPath_.data() + common, path.data() + common, size_t(path.size() - common));
     }
 
     void ValueLine(QByteArrayView line)
@@ -887,6 +1031,8 @@ private:
         qsizetype pos = 0;
         if (line.startsWith('@'))
             pos = 1;
+        else if (line.startsWith('"') && make_ == Make::Index)
+            SkipQuotedName(line, pos);
         else if (line.startsWith('"'))
             name = Utf8(ReadQuoted(line, pos));
         else
@@ -895,7 +1041,7 @@ private:
             throw Corrupt{QStringLiteral("missing '=' after the value name")};
         QByteArrayView data = line.sliced(pos + 1);
         QByteArray joined;
-        if ((data.startsWith("hex:") || data.startsWith("hex(")) && data.endsWith('\\')) {
+        if (data.endsWith('\\') && (data.startsWith("hex:") || data.startsWith("hex("))) {
             // A long hex list goes on over lines that each end in a backslash.
             const int first = line_;
             joined = data.toByteArray();
@@ -910,9 +1056,43 @@ private:
             }
             data = joined;
         }
+        if (make_ == Make::Index && data.startsWith('"')) {
+            if (const qsizetype end = PlainQuotedEnd(data, 0); end > 0) {
+                if (end != data.size())
+                    throw Corrupt{QStringLiteral("text after the closing quote")};
+                if (!IsUtf8(data.sliced(1, end - 2)))
+                    throw Corrupt{QStringLiteral("text is not UTF-8")};
+                return;
+            }
+        }
         Value v = ReadData(std::move(name), data);  // read in either case: that is the check
         if (make_ == Make::Tree)
             chain_.back().key->SetValue(std::move(v));
+    }
+
+    // Where quoted text at text[pos] ends, just past its closing quote, when
+    // it holds no escape, as most text does: such text needs no copy to be
+    // checked. Otherwise 0, and ReadQuoted reads it.
+    static qsizetype PlainQuotedEnd(QByteArrayView text, qsizetype pos)
+    {
+        const char* from = text.data() + pos + 1;
+        const auto* quote = static_cast<const char*>(std::memchr(from, '"', size_t(text.size() - pos - 1)));
+        if (!quote || std::memchr(from, '\\', size_t(quote - from)))
+            return 0;
+        return quote - text.data() + 1;
+    }
+
+    // Checks a quoted name at line[pos] as Utf8(ReadQuoted()) would, and steps past it.
+    static void SkipQuotedName(QByteArrayView line, qsizetype& pos)
+    {
+        const qsizetype end = PlainQuotedEnd(line, pos);
+        if (end == 0) {
+            Utf8(ReadQuoted(line, pos));
+            return;
+        }
+        if (!IsUtf8(line.sliced(pos + 1, end - pos - 2)))
+            throw Corrupt{QStringLiteral("text is not UTF-8")};
+        pos = end;
     }
 
     struct Link {

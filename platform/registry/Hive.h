@@ -124,8 +124,19 @@ public:
 
 private:
     friend class HiveIndexMaker;
-    std::vector<quint64> keys_;                    // every key's hash, sorted
-    std::vector<std::pair<quint64, Span>> spans_;  // by key's hash, then place in the file
+    static constexpr std::uint32_t None = ~std::uint32_t(0);
+    struct Key {
+        quint64 hash;
+        std::uint32_t firstSpan;  // its sections, or None
+        std::uint32_t lastSpan;
+    };
+    std::uint32_t Find(quint64 hash) const;  // in keys_, or None
+    std::uint32_t Insert(quint64 hash);      // found or added
+
+    std::vector<Key> keys_;             // each key once
+    std::vector<std::uint32_t> slots_;  // by hash, open addressing: 1 + the key's place in keys_, 0 for none
+    std::vector<Span> spans_;           // every section, in file order
+    std::vector<std::uint32_t> nextSpans_;  // after each, the next section of its key, or None
 };
 
 struct ParseResult {

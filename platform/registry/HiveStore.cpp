@@ -18,6 +18,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <future>
 #include <mutex>
 #include <set>
 #include <utility>
@@ -322,6 +323,22 @@ bool KeyExists(HiveId id, const QString& path)
     std::lock_guard lock(cacheMutex);
     const Loaded& now = Current(id, false);
     return now.hive ? now.hive->Find(path) != nullptr : now.index->Contains(path);
+}
+
+void ReadAhead(HiveId id)
+{
+    // Kept until the end of the program, whose exit then waits for a read
+    // still running rather than take the cache from under it.
+    static std::mutex startMutex;
+    static std::future<void> reads[2];
+    std::lock_guard start(startMutex);
+    std::future<void>& read = reads[Slot(id)];
+    if (read.valid())
+        return;
+    read = std::async(std::launch::async, [id] {
+        std::lock_guard lock(cacheMutex);
+        Current(id, false);
+    });
 }
 
 QString HiveProblem(HiveId id, bool forWriting)

@@ -41,6 +41,10 @@ QString HiveProblem(HiveId id, bool forWriting);
 using HiveEdit = std::function<std::int32_t(Hive& hive, bool& changed)>;
 std::int32_t EditHive(HiveId id, const HiveEdit& edit);
 
+// Starts reading the hive on another thread for the index its readers of
+// single keys use; a reader that comes first waits for it.
+void ReadAhead(HiveId id);
+
 // How many times this process has read and parsed a hive file.
 std::uint64_t HiveLoadCount();
 

@@ -25,6 +25,11 @@ QString MachineHivePath()
     return registry::HivePath(HiveId::Machine);
 }
 
+void ReadRegistryAhead()
+{
+    registry::ReadAhead(HiveId::User);
+}
+
 namespace {
 
 enum class View { User, Machine, Classes };

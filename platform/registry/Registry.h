@@ -169,6 +169,11 @@ private:
     HKEY handle_ = 0;
 };
 
+// Starts reading the per-user hive on another thread, so that a program
+// whose start needs a key of it (to create a COM object) finds the hive read
+// once its toolkit has started; the first call that reads it waits for it.
+void ReadRegistryAhead();
+
 // Where the hives live; read from the environment on every call.
 QString UserHivePath();
 QString MachineHivePath();

@@ -2,7 +2,6 @@
 
 #include "platform/runtime/HugePages.h"
 
-#include <QStringDecoder>
 #include <algorithm>
 #include <cctype>
 #include <cstring>
@@ -12,86 +11,20 @@ namespace plat::ini {
 
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
-bool IsBlank(QChar c) { return c == u' ' || c == u'\t' || c == u'\r'; }
-
-template <class Text>
-Text TrimBlanks(Text text)
-{
-    qsizetype from = 0;
-    qsizetype to = text.size();
-    while (from < to && IsBlank(text[from]))
-        ++from;
-    while (to > from && IsBlank(text[to - 1]))
-        --to;
-    return text.sliced(from, to - from);
-}
-
-// Position of the first '=' not preceded by an escaping backslash, or -1.
-// Bytes serve as well as characters: neither '\\' nor '=' is ever part of a
-// longer UTF-8 sequence.
-qsizetype UnescapedEquals(QByteArrayView line)
-{
-    for (qsizetype i = 0; i < line.size(); ++i) {
-        if (line[i] == '\\')
-            ++i;
-        else if (line[i] == '=')
-            return i;
-    }
-    return -1;
-}
-
-bool EndsWithUnescapedBracket(QByteArrayView line)
-{
-    for (qsizetype i = 0; i < line.size(); ++i) {
-        if (line[i] == '\\')
-            ++i;
-        else if (line[i] == ']')
-            return i == line.size() - 1;
-    }
-    return false;
-}
-
-bool SameName(const QString& a, const QString& b)
-{
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
-
-// UTF-8 text as written: a byte-order mark is a character here (only the
-// file's first bytes are a mark, and the parser has stepped over those).
-// Nothing when the bytes are not UTF-8 or hold a NUL.
-std::optional<QString> Decode(QByteArrayView bytes)
-{
-    if (!bytes.isEmpty() && std::memchr(bytes.data(), 0, bytes.size()))
-        return std::nullopt;
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
-    QString text = decoder(bytes);
-    if (decoder.hasError())
-        return std::nullopt;
-    return text;
-}
-
 bool IsAscii(const QString& text)
 {
     return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() != 0 && c.unicode() < 0x80; });
-}
-
-// Printable ASCII without escapes reads as itself.
-bool IsPlain(QByteArrayView key)
-{
-    return std::all_of(key.begin(), key.end(), [](char c) { return c > 0 && c != '\\'; });
 }
 
 bool EqualsIgnoringAsciiCase(QByteArrayView bytes, const QString& text)
 {
     if (bytes.size() != text.size())
         return false;
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        const auto a = static_cast<unsigned char>(bytes[i]);
-        const auto b = text[i].unicode();
-        if (a != b && std::tolower(a) != std::tolower(b))
+    // ASCII letters only, whatever the C library's locale says of the others.
+    const auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; };
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        if (lower(static_cast<unsigned char>(bytes[i])) != lower(text[i].unicode()))
             return false;
-    }
     return true;
 }
 
@@ -107,62 +40,6 @@ QByteArrayView TrimmedBytes(QByteArrayView bytes)
 }
 
 }  // namespace
-
-QString Escape(const QString& text, bool isName)
-{
-    QString out;
-    out.reserve(text.size() + 8);
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        switch (c.unicode()) {
-        case u'\\': out += u"\\\\"; break;
-        case u'\n': out += u"\\n"; break;
-        case u'\r': out += u"\\r"; break;
-        case u'\t': out += u"\\t"; break;
-        case u'\0': out += u"\\0"; break;
-        case u';': out += u"\\;"; break;
-        case u'#': out += u"\\#"; break;
-        case u' ':
-            // Blanks at either end would be trimmed away on reading.
-            if (i == 0 || i == text.size() - 1)
-                out += u"\\s";
-            else
-                out += c;
-            break;
-        case u'=':
-        case u'[':
-        case u']':
-            if (isName)
-                out += u'\\';
-            out += c;
-            break;
-        default: out += c;
-        }
-    }
-    return out;
-}
-
-QString Unescape(QStringView text)
-{
-    QString out;
-    out.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] != u'\\' || i + 1 == text.size()) {
-            out += text[i];
-            continue;
-        }
-        const QChar next = text[++i];
-        switch (next.unicode()) {
-        case u'n': out += u'\n'; break;
-        case u'r': out += u'\r'; break;
-        case u't': out += u'\t'; break;
-        case u'0': out += QChar(u'\0'); break;
-        case u's': out += u' '; break;
-        default: out += next;
-        }
-    }
-    return out;
-}
 
 IniDocument IniDocument::Parse(const QByteArray& bytes)
 {
@@ -199,31 +76,21 @@ void IniDocument::AddLine(qsizetype begin, qsizetype size)
     Line line;
     line.begin = std::uint32_t(begin);
     line.size = std::uint32_t(size);
-    const QByteArrayView raw = Raw(line);
-    const qsizetype from = KeyFrom(line);
-    qsizetype to = size;
-    while (to > from && IsBlank(raw[to - 1]))
-        --to;
-    const QByteArrayView text = raw.sliced(from, to - from);
-    if (!text.isEmpty() && text[0] == '[' && EndsWithUnescapedBracket(text)) {
-        if (const auto name = Decode(text.sliced(1, text.size() - 2))) {
+    const LineText text = TextOf(Raw(line), begin == 0 ? mark_ : 0);
+    if (const auto bracketed = Bracketed(text.text)) {
+        if (auto name = Unescaped(*bracketed)) {
             Section section;
             section.hasHeader = true;
             section.headerBegin = begin;
             section.headerSize = size;
-            section.name = Unescape(TrimBlanks(QStringView(*name)));
+            section.name = std::move(*name);
             section.first = lines_.size();
             sections_.push_back(std::move(section));
             return;
         }
     }
-    if (!text.isEmpty() && text[0] != ';' && text[0] != '#') {
-        const qsizetype equals = UnescapedEquals(text);
-        if (equals > 0) {
-            const QByteArrayView key = TrimBlanks(text.first(equals));
-            line.key = std::uint32_t(key.size()) | (IsPlain(key) ? PlainKey : 0);
-        }
-    }
+    if (const auto key = EntryKey(text.text))
+        line.key = std::uint32_t(key->size()) | (IsPlain(*key) ? PlainKey : 0);
     lines_.push_back(line);
     ++sections_.back().count;
 }
@@ -237,11 +104,7 @@ QByteArrayView IniDocument::Raw(const Line& line) const
 // file's first line after its byte-order mark.
 qsizetype IniDocument::KeyFrom(const Line& line) const
 {
-    const QByteArrayView raw = Raw(line);
-    qsizetype from = line.begin == 0 ? std::min(mark_, raw.size()) : 0;
-    while (from < raw.size() && IsBlank(raw[from]))
-        ++from;
-    return from;
+    return TextOf(Raw(line), line.begin == 0 ? mark_ : 0).from;
 }
 
 // The key and value a line holds; nothing when it holds none (a comment, a
@@ -252,22 +115,7 @@ std::optional<IniDocument::Edit> IniDocument::Read(const Line& line) const
         return edits_[line.edit];
     if (line.key == 0)
         return std::nullopt;
-    const QByteArrayView raw = Raw(line);
-    const qsizetype from = KeyFrom(line);
-    const qsizetype equals = Equals(line, from);
-    const auto key = Decode(raw.sliced(from, equals - from));
-    const auto value = Decode(raw.sliced(equals + 1));
-    if (!key || !value)
-        return std::nullopt;
-    return Edit{Unescape(TrimBlanks(QStringView(*key))), Unescape(TrimBlanks(QStringView(*value)))};
-}
-
-qsizetype IniDocument::Equals(const Line& line, qsizetype keyFrom) const
-{
-    qsizetype at = line.begin + keyFrom + (line.key & ~PlainKey);
-    while (bytes_[at] != '=')
-        ++at;
-    return at - line.begin;
+    return ReadEntry(Raw(line), KeyFrom(line), line.key & ~PlainKey);
 }
 
 bool IniDocument::MatchesText(const Line& line, const QString& key, bool asciiKey) const

@@ -6,7 +6,11 @@
 // The document keeps the file's bytes as they were read and decodes a line
 // only when a lookup reaches it, so that reading a large file costs one pass
 // over its line breaks. A byte-order mark counts as one only at the very
-// start of the file; anywhere else it is text like any other.
+// start of the file; anywhere else it is text like any other. A save edits a
+// file as a document; reading values alone goes through IniReader, which
+// keeps none of the text.
+
+#include "platform/runtime/IniText.h"
 
 #include <QByteArray>
 #include <QString>
@@ -15,15 +19,6 @@
 #include <vector>
 
 namespace plat::ini {
-
-// The largest document there is: its offsets are kept in 32 bits. Parse
-// throws std::length_error on more; a settings file is never near it.
-constexpr qsizetype MaxBytes = qsizetype(1) << 30;
-
-// Escapes a value so that any text reads back exactly; a name (section or
-// key) additionally escapes '=', '[' and ']'.
-QString Escape(const QString& text, bool isName);
-QString Unescape(QStringView text);
 
 class IniDocument {
 public:
@@ -50,10 +45,7 @@ private:
         std::int32_t edit = -1;  // index in edits_: the line is written anew from it
     };
     static constexpr std::uint32_t PlainKey = std::uint32_t(1) << 31;
-    struct Edit {
-        QString key;
-        QString value;
-    };
+    using Edit = Entry;
     struct Section {
         bool hasHeader = false;      // the first section holds what stands before any header
         qsizetype headerBegin = -1;  // -1: a new section, its header written from name
@@ -67,7 +59,6 @@ private:
     QByteArrayView Raw(const Line& line) const;
     qsizetype KeyFrom(const Line& line) const;
     std::optional<Edit> Read(const Line& line) const;
-    qsizetype Equals(const Line& line, qsizetype keyFrom) const;
     // Whether a line holds the key. Most lines are told apart by the length
     // of their key alone, here, before any of their text is looked at.
     bool Matches(const Line& line, const QString& key, bool asciiKey) const

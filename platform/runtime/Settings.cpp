@@ -6,12 +6,14 @@
 #include "platform/runtime/Errors.h"
 #include "platform/runtime/HugePages.h"
 #include "platform/runtime/IniDocument.h"
+#include "platform/runtime/IniReader.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -42,12 +44,49 @@ constexpr qint64 MaxFileBytes = ini::MaxBytes;
 constexpr qint64 SettledAfterNs = 100'000'000;
 constexpr qint64 SettledAfterWholeSecondsNs = 2'000'000'000;
 
-// A settings file as it was read: its bytes and what they say.
+// A settings file kept open for its reader, which reads lines back from it
+// at each lookup: only while the file is still the version that was read,
+// which its stamp tells.
+struct OpenFile {
+    int fd = -1;
+    FileStamp version;
+    bool tracking = true;        // a change of the stamp fails a read
+    std::atomic<int> error = 0;  // the errno of the last read that failed, if any
+
+    OpenFile() = default;
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+    ~OpenFile()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+
+    qsizetype Read(qint64 offset, char* into, qsizetype most)
+    {
+        while (true) {
+            const ssize_t n = ::pread(fd, into, size_t(most), off_t(offset));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0) {
+                error = errno;
+                return -1;
+            }
+            struct stat st {};
+            if (tracking && (::fstat(fd, &st) != 0 || !(StampOf(st) == version)))
+                return -1;
+            return n;
+        }
+    }
+};
+
+// A settings file as it was read, for its values. A save reads and parses
+// the file whole.
 struct Snapshot {
     FileStamp stamp;
     bool settled = false;  // no later change can leave the same stamp
-    QByteArray bytes;
-    std::shared_ptr<const ini::IniDocument> doc;
+    std::shared_ptr<const ini::IniReader> reader;
+    std::shared_ptr<OpenFile> file;  // that it reads from, unless it holds the text
 };
 
 struct Reading {
@@ -56,7 +95,7 @@ struct Reading {
 };
 
 // Every settings file this process has read, as last read, so that a file
-// is read and parsed once for each change rather than once for each value.
+// is read once for each change rather than once for each value.
 struct Cache {
     std::mutex mutex;
     QHash<QString, std::shared_ptr<const Snapshot>> files;
@@ -85,8 +124,37 @@ void Keep(const QString& path, std::shared_ptr<const Snapshot> snapshot)
 std::shared_ptr<const Snapshot> NoFile()
 {
     static const auto none = std::make_shared<const Snapshot>(
-        Snapshot{{}, false, {}, std::make_shared<const ini::IniDocument>(ini::IniDocument::Parse({}))});
+        Snapshot{{}, false, std::make_shared<const ini::IniReader>(ini::IniReader::Read(QByteArray())), nullptr});
     return none;
+}
+
+QString TooLarge()
+{
+    return QStringLiteral("Larger than %1 bytes").arg(MaxFileBytes);
+}
+
+// The stamp of an open settings file, or nothing, with the reason, when it
+// is no file to read settings from.
+std::optional<FileStamp> Readable(int fd, QString& why)
+{
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        why = SystemErrorText(errno);
+        return std::nullopt;
+    }
+    if (S_ISDIR(st.st_mode)) {
+        why = SystemErrorText(EISDIR);
+        return std::nullopt;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        why = QStringLiteral("Not a regular file");
+        return std::nullopt;
+    }
+    if (st.st_size > MaxFileBytes) {
+        why = TooLarge();
+        return std::nullopt;
+    }
+    return StampOf(st);
 }
 
 // The whole file read from an open descriptor, and its stamp; the read is
@@ -94,26 +162,12 @@ std::shared_ptr<const Snapshot> NoFile()
 std::optional<std::pair<QByteArray, FileStamp>> ReadWhole(int fd, QString& why)
 {
     for (int attempt = 0;; ++attempt) {
-        struct stat before {};
-        if (::fstat(fd, &before) != 0) {
-            why = SystemErrorText(errno);
+        const auto before = Readable(fd, why);
+        if (!before)
             return std::nullopt;
-        }
-        if (S_ISDIR(before.st_mode)) {
-            why = SystemErrorText(EISDIR);
-            return std::nullopt;
-        }
-        if (!S_ISREG(before.st_mode)) {
-            why = QStringLiteral("Not a regular file");
-            return std::nullopt;
-        }
-        const QString tooLarge = QStringLiteral("Larger than %1 bytes").arg(MaxFileBytes);
-        if (before.st_size > MaxFileBytes) {
-            why = tooLarge;
-            return std::nullopt;
-        }
+        const QString tooLarge = TooLarge();
         QByteArray bytes;
-        bytes.resize(qsizetype(before.st_size));
+        bytes.resize(qsizetype(before->size));
         AdviseHugePages(bytes.data(), size_t(bytes.size()));
         qsizetype got = 0;
         while (true) {
@@ -140,13 +194,14 @@ std::optional<std::pair<QByteArray, FileStamp>> ReadWhole(int fd, QString& why)
             why = SystemErrorText(errno);
             return std::nullopt;
         }
-        if (StampOf(before) == StampOf(after) || attempt == 2)
+        if (*before == StampOf(after) || attempt == 2)
             return std::pair{std::move(bytes), StampOf(after)};
     }
 }
 
 // The settings file at path as it is now: from the cache while its stamp
-// says it is unchanged, read (and parsed when its bytes differ) otherwise.
+// says it is unchanged, read again otherwise. The file is read a piece at a
+// time for where its lines are; it is never held whole.
 Reading LoadNow(const QString& path)
 {
     std::shared_ptr<const Snapshot> cached;
@@ -169,27 +224,69 @@ Reading LoadNow(const QString& path)
         }
         return {nullptr, SystemErrorText(errno)};
     }
-    QString why;
-    auto read = ReadWhole(fd, why);
-    ::close(fd);
-    if (!read)
-        return {nullptr, why};
+    auto file = std::make_shared<OpenFile>();
+    file->fd = fd;
+    std::optional<ini::IniReader> reader;
+    // Read again while the file changes under the read; the third time it is
+    // taken as it comes.
+    for (int attempt = 0; !reader; ++attempt) {
+        QString why;
+        const auto stamp = Readable(fd, why);
+        if (!stamp)
+            return {nullptr, why};
+        file->version = *stamp;
+        file->tracking = attempt < 2;
+        try {
+            reader = ini::IniReader::Read(
+                [file](qint64 offset, char* into, qsizetype most) { return file->Read(offset, into, most); },
+                stamp->size);
+        } catch (const std::length_error&) {
+            return {nullptr, TooLarge()};
+        }
+        if (!reader && file->error)
+            return {nullptr, SystemErrorText(file->error.load())};
+    }
+    if (!file->tracking) {
+        QString why;
+        const auto stamp = Readable(fd, why);
+        if (!stamp)
+            return {nullptr, why};
+        file->version = *stamp;
+        file->tracking = true;
+    }
 
-    auto& [bytes, stamp] = *read;
+    const FileStamp& stamp = file->version;
     auto snapshot = std::make_shared<Snapshot>();
     snapshot->stamp = stamp;
     const bool wholeSeconds = stamp.modifiedNs % 1'000'000'000 == 0 && stamp.changedNs % 1'000'000'000 == 0;
     snapshot->settled = stamp.changedNs < Nanoseconds(now) - (wholeSeconds ? SettledAfterWholeSecondsNs : SettledAfterNs);
-    snapshot->doc = cached && cached->bytes == bytes
-                        ? cached->doc
-                        : std::make_shared<const ini::IniDocument>(ini::IniDocument::Parse(bytes));
-    snapshot->bytes = std::move(bytes);
+    snapshot->reader = std::make_shared<const ini::IniReader>(std::move(*reader));
+    snapshot->file = std::move(file);
     Keep(path, snapshot);
     return {snapshot, {}};
 }
 
-// As LoadNow, once a read of the file begun ahead has finished.
-Reading Load(const QString& path)
+// The whole of the settings file at path, for a save: empty when there is
+// none, nothing (with the reason) when it cannot be read.
+std::optional<QByteArray> ReadFile(const QString& path, QString& why)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) {
+        if (errno == ENOENT || errno == ENOTDIR)
+            return QByteArray();
+        why = SystemErrorText(errno);
+        return std::nullopt;
+    }
+    auto read = ReadWhole(fd, why);
+    ::close(fd);
+    if (!read)
+        return std::nullopt;
+    return std::move(read->first);
+}
+
+// Waits for a read of the file begun ahead, so that it cannot finish after
+// a later read or save.
+void AwaitReadAhead(const QString& path)
 {
     std::shared_future<void> ahead;
     {
@@ -199,6 +296,12 @@ Reading Load(const QString& path)
     }
     if (ahead.valid())
         ahead.wait();
+}
+
+// As LoadNow, once a read of the file begun ahead has finished.
+Reading Load(const QString& path)
+{
+    AwaitReadAhead(path);
     return LoadNow(path);
 }
 
@@ -242,13 +345,15 @@ void Update(const QString& app, const std::function<void(ini::IniDocument&)>& ch
         FileError(path, QStringLiteral("cannot be locked: its lock file %1 %2")
                             .arg(QDir::toNativeSeparators(lockPath), lock.Why()));
 
-    const Reading before = Load(path);
-    if (!before.snapshot)  // replacing a file we cannot read would lose it
-        FileError(path, QStringLiteral("cannot be read (%1); it was left as it is").arg(before.why));
-    ini::IniDocument doc = *before.snapshot->doc;
+    AwaitReadAhead(path);
+    QString unreadable;
+    const std::optional<QByteArray> before = ReadFile(path, unreadable);
+    if (!before)  // replacing a file we cannot read would lose it
+        FileError(path, QStringLiteral("cannot be read (%1); it was left as it is").arg(unreadable));
+    ini::IniDocument doc = ini::IniDocument::Parse(*before);
     change(doc);
     const QByteArray after = doc.Serialize();
-    if (after == before.snapshot->bytes)
+    if (after == *before)
         return;
     if (after.size() > MaxFileBytes)  // it could not be read back
         FileError(path, QStringLiteral("would grow larger than %1 bytes; it was left as it is").arg(MaxFileBytes));
@@ -264,8 +369,7 @@ void Update(const QString& app, const std::function<void(ini::IniDocument&)>& ch
     }
     auto snapshot = std::make_shared<Snapshot>();
     snapshot->stamp = written;
-    snapshot->bytes = after;
-    snapshot->doc = std::make_shared<const ini::IniDocument>(ini::IniDocument::Parse(after));
+    snapshot->reader = std::make_shared<const ini::IniReader>(ini::IniReader::Read(after));
     Keep(path, snapshot);
 }
 
@@ -298,12 +402,24 @@ QString GetSetting(const QString& app, const QString& section, const QString& ke
     if (section.isEmpty() || key.isEmpty())
         return defaultValue;
     const QString path = SettingsFilePath(app);
-    const Reading file = Load(path);
-    if (!file.snapshot) {
-        WarnUnreadable(app, path, file.why);
-        return defaultValue;
+    // A lookup reads lines back from the file; when it has changed since it
+    // was read, it is read again.
+    QString why;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const Reading file = Load(path);
+        if (!file.snapshot) {
+            WarnUnreadable(app, path, file.why);
+            return defaultValue;
+        }
+        bool failed = false;
+        const auto value = file.snapshot->reader->Value(section, key, &failed);
+        if (!failed)
+            return value.value_or(defaultValue);
+        const int error = file.snapshot->file ? file.snapshot->file->error.load() : 0;
+        why = error ? SystemErrorText(error) : QStringLiteral("It changed each time it was read");
     }
-    return file.snapshot->doc->Value(section, key).value_or(defaultValue);
+    WarnUnreadable(app, path, why);
+    return defaultValue;
 }
 
 void SaveSetting(const QString& app, const QString& section, const QString& key, const QString& value)

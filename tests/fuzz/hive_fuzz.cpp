@@ -10,8 +10,12 @@
 // its text come out whole; the text is read again by the same reader into a
 // hive that writes the same text; and that text stays within a fixed multiple
 // of what was read (writing a key does not repeat its path for every key
-// above it). For an edit: each step the registry accepts leaves a hive file
-// its reader accepts, and what was set reads back exactly.
+// above it). For any text, the index a reader of a few keys builds (read a
+// few bytes at a time) accepts it exactly when the whole parse does, refuses
+// it at the same line for the same reason, and finds every key of the tree,
+// in other cases too, with the same values, and no key below one. For an
+// edit: each step the registry accepts leaves a hive file its reader accepts,
+// and what was set reads back exactly.
 
 #include "platform/registry/Hive.h"
 #include "platform/registry/Registry.h"
@@ -21,6 +25,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
 using namespace plat;
 using registry::Hive;
 using registry::ParseHive;
@@ -29,9 +37,60 @@ namespace {
 
 const QString RootName = QStringLiteral("HKEY_CURRENT_USER");
 
+// The index agrees with the tree the whole parse makes of the same text.
+void CheckIndex(const QByteArray& text, const registry::ParseResult& tree)
+{
+    const qsizetype piece = 1 + text.size() % 13;
+    qsizetype at = 0;
+    const registry::ParseResult read = registry::IndexHive(
+        [&](char* into, qsizetype most) {
+            const qsizetype n = std::min({most, piece, text.size() - at});
+            std::memcpy(into, text.constData() + at, size_t(n));
+            at += n;
+            return n;
+        },
+        RootName);
+    fuzz::Expect(read.index.has_value() == tree.hive.has_value(), "the index accepts what the whole parse accepts",
+                 QStringLiteral("line %1: %2 / line %3: %4").arg(read.line).arg(read.reason).arg(tree.line).arg(tree.reason));
+    fuzz::Expect(read.line == tree.line && read.reason == tree.reason,
+                 "the index refuses at the line and for the reason the whole parse does",
+                 QStringLiteral("line %1: %2 / line %3: %4").arg(read.line).arg(read.reason).arg(tree.line).arg(tree.reason));
+    if (!tree.hive)
+        return;
+    // Every key with its path, parents first, a few dozen at most.
+    std::vector<std::pair<QString, const registry::Key*>> keys{{QString(), &tree.hive->root}};
+    for (std::size_t i = 0; i < keys.size() && keys.size() < 48; ++i)
+        for (const auto& [name, subkey] : keys[i].second->Subkeys())
+            keys.emplace_back(keys[i].first.isEmpty() ? name : keys[i].first + u'\\' + name, &subkey);
+    for (const auto& [path, key] : keys) {
+        for (const QString& asked : {path, path.toUpper(), path.toCaseFolded()}) {
+            if (tree.hive->Find(asked) != key)
+                continue;  // another case may name another key
+            fuzz::Expect(read.index->Contains(asked), "the index holds every key of the tree", fuzz::Shown(asked));
+            QByteArray sections;
+            for (const auto& span : read.index->SpansOf(asked))
+                sections += text.mid(span.offset, span.length);
+            const registry::ParseResult parsed = registry::ParseHiveSections(sections, RootName);
+            fuzz::Expect(parsed.hive.has_value(), "a key's sections read", fuzz::Shown(asked));
+            const registry::Key* found = parsed.hive->Find(asked);
+            const std::vector<registry::Value> none;
+            const auto& values = found ? found->Values() : none;
+            bool same = values.size() == key->Values().size();
+            for (std::size_t v = 0; same && v < values.size(); ++v)
+                same = values[v].name == key->Values()[v].name && values[v].type == key->Values()[v].type &&
+                       values[v].data == key->Values()[v].data;
+            fuzz::Expect(same, "a key read by the index holds the values of the tree's, in order", fuzz::Shown(asked));
+        }
+        const QString below = path + QStringLiteral("\\\x01absent");
+        fuzz::Expect(tree.hive->Find(below) || !read.index->Contains(below), "the index holds no key the tree lacks",
+                     fuzz::Shown(below));
+    }
+}
+
 void CheckText(const QByteArray& text)
 {
     registry::ParseResult read = ParseHive(text, RootName);
+    CheckIndex(text, read);
     if (!read.hive)
         return;
     {
