@@ -1,11 +1,14 @@
 #include "platform/forms/Form.h"
 
+#include "platform/forms/AccessKey.h"
 #include "platform/forms/Aligned.h"
 #include "platform/forms/Colors.h"
 #include "platform/forms/CommandButton.h"
 #include "platform/forms/Control.h"
 #include "platform/forms/FormWindow.h"
+#include "platform/forms/Frame.h"
 #include "platform/forms/Keys.h"
+#include "platform/forms/Label.h"
 #include "platform/forms/Menu.h"
 #include "platform/forms/Move.h"
 #include "platform/forms/Timer.h"
@@ -472,6 +475,12 @@ bool Form::HandleKey(QKeyEvent& event, QWidget* receiver)
 {
     const bool atForm = receiver == window_.get() || receiver == window_->Surface();
     Control* control = atForm ? nullptr : ControlOfWidget(receiver, window_.get());
+    // Alt with the access key of a label or frame moves the focus on. A
+    // button or menu takes its own access key before the key gets here.
+    if (Control* next = AccessKeyTarget(event)) {
+        next->SetFocus();
+        return true;
+    }
     // On a form with a default button Enter presses the button that has the
     // focus, else the default one; Esc presses the cancel button. Neither
     // key reaches anything else then.
@@ -500,6 +509,36 @@ bool Form::HandleKey(QKeyEvent& event, QWidget* receiver)
         swallow = ascii == 0;
     }
     return swallow || atForm;
+}
+
+Control* Form::AccessKeyTarget(const QKeyEvent& event) const
+{
+    if (!(event.modifiers() & Qt::AltModifier))
+        return nullptr;
+    auto marks = [&event](const Control* c) {
+        const Prop<QString>* caption = nullptr;
+        if (auto* label = dynamic_cast<const Label*>(c))
+            caption = &label->Caption;
+        else if (auto* frame = dynamic_cast<const Frame*>(c))
+            caption = &frame->Caption;
+        return caption && c->Visible && c->Enabled && IsAccessKey(*caption, event);
+    };
+    const auto marked = std::find_if(controls_.begin(), controls_.end(), marks);
+    if (marked == controls_.end())
+        return nullptr;
+    // The label or frame passes the focus to the first control after it in
+    // the tab order (TabIndex, then the order of creation) that takes it.
+    std::vector<Control*> order(controls_);
+    std::stable_sort(order.begin(), order.end(),
+                     [](const Control* a, const Control* b) { return a->TabIndex < b->TabIndex; });
+    for (auto next = std::next(std::find(order.begin(), order.end(), *marked)); next != order.end(); ++next) {
+        const QWidget* w = (*next)->Widget();
+        const bool takesFocus = w && w->isVisibleTo(window_.get()) && w->isEnabled() && (*next)->TabStop &&
+                                (w->focusPolicy() & Qt::TabFocus);
+        if (takesFocus)
+            return *next;
+    }
+    return nullptr;
 }
 
 CommandButton* Form::DialogButton(const QKeyEvent& event, Control* focus) const

@@ -145,6 +145,7 @@ private:
     void WindowMoved(int xPx, int yPx);
     void WindowStateChanged(int state);
     bool HandleKey(QKeyEvent& event, QWidget* receiver);
+    class Control* AccessKeyTarget(const QKeyEvent& event) const;
     CommandButton* DialogButton(const QKeyEvent& event, class Control* focus) const;
     void PaintSurface(class QPainter& painter, const QRect& area);
 

@@ -1,5 +1,7 @@
 #include "platform/forms/Frame.h"
 
+#include "platform/forms/AccessKey.h"
+
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -27,11 +29,7 @@ protected:
         QPainter painter(this);
         painter.fillRect(event->rect(), ToQColor(frame_.BackColor));
 
-        // An ampersand marks the access key; it is not shown.
-        QString caption = frame_.Caption.Get();
-        caption.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
-        caption.remove(u'&');
-        caption.replace(u'\x01', u'&');
+        const QString caption = ShownCaption(frame_.Caption);
 
         const QFontMetrics metrics(font());
         const int top = metrics.height() / 2;

@@ -1,5 +1,6 @@
 #include "platform/forms/Label.h"
 
+#include "platform/forms/AccessKey.h"
 #include "platform/forms/Twips.h"
 
 #include <QPainter>
@@ -21,12 +22,7 @@ void Label::Paint(QPainter& painter) const
     painter.setFont(Font());
     int flags = Qt::AlignTop | Qt::TextWordWrap;
     flags |= Alignment == vbCenter ? Qt::AlignHCenter : Alignment == vbRightJustify ? Qt::AlignRight : Qt::AlignLeft;
-    // An ampersand marks the access key; it is not shown.
-    QString text = Caption.Get();
-    text.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
-    text.remove(QLatin1Char('&'));
-    text.replace(QLatin1Char('\x01'), QLatin1Char('&'));
-    painter.drawText(r, flags, text);
+    painter.drawText(r, flags, ShownCaption(Caption));
     painter.restore();
 }
 

@@ -43,6 +43,19 @@ public:
         const QPoint inWindow = widget.mapTo(widget.window(), at);
         Session().Click(WindowOf(widget), inWindow.x(), inWindow.y(), button);
     }
+    // A real press at one point of a widget and the release at another.
+    static void Drag(const QWidget& widget, QPoint from, QPoint to, int button = 1)
+    {
+        Session().Drag(WindowOf(widget), widget.mapTo(widget.window(), from), widget.mapTo(widget.window(), to),
+                       button);
+    }
+
+    // Returns once the program has handled every event the X server sent it
+    // for what the test and the program did so far, and its event loop has
+    // gone idle (testenv::WaitForIdle); says whether it did within the time.
+    // What the window manager does in answer comes later: wait for that on
+    // its own (WmState, ActiveWindow).
+    static bool WaitForIdle(int timeoutMs = 10000);
 
 private:
     static std::unique_ptr<X11Session>& Owned()

@@ -85,6 +85,7 @@ X11Session::X11Session(Manager manager)
     manager_.setArguments({QStringLiteral("--sm-disable")});
     manager_.start();
     managerReady_ = manager_.waitForStarted(5000) && WaitForManager(10000);
+    hasManager_ = managerReady_;
 }
 
 // A window manager that follows the desktop conventions names a check window
@@ -214,6 +215,22 @@ void X11Session::Click(const WindowInfo& window, int x, int y, int button)
     XFlush(display_);
 }
 
+void X11Session::Drag(const WindowInfo& window, QPoint from, QPoint to, int button)
+{
+    auto move = [&](QPoint at) {
+        int rootX = 0, rootY = 0;
+        Window child;
+        XTranslateCoordinates(display_, window.id, DefaultRootWindow(display_), at.x(), at.y(), &rootX, &rootY, &child);
+        XTestFakeMotionEvent(display_, -1, rootX, rootY, CurrentTime);
+    };
+    move(from);
+    XTestFakeButtonEvent(display_, unsigned(button), True, CurrentTime);
+    move((from + to) / 2);
+    move(to);
+    XTestFakeButtonEvent(display_, unsigned(button), False, 30);
+    XFlush(display_);
+}
+
 void X11Session::PressKey(const char* keyName)
 {
     const KeyCode code = XKeysymToKeycode(display_, XStringToKeysym(keyName));
@@ -326,6 +343,29 @@ long X11Session::WmState(unsigned long window)
 unsigned long X11Session::ActiveWindow()
 {
     return FirstValue(display_, DefaultRootWindow(display_), "_NET_ACTIVE_WINDOW", XA_WINDOW).value_or(0);
+}
+
+bool X11Session::SyncWithManager(int timeoutMs)
+{
+    if (!hasManager_)
+        return true;
+    // A manager that follows the desktop conventions answers a request for
+    // the frame extents of a window it does not manage by setting them on
+    // it. It handles its events in turn, and what it asked of the server
+    // while handling the earlier ones the server has done before the answer.
+    if (!probe_)
+        probe_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 1, 1, 0, 0, 0);
+    const Atom extents = XInternAtom(display_, "_NET_FRAME_EXTENTS", False);
+    XDeleteProperty(display_, probe_, extents);
+    SendToRoot(display_, probe_, "_NET_REQUEST_FRAME_EXTENTS", {});
+    QElapsedTimer timer;
+    timer.start();
+    while (!FirstValue(display_, probe_, "_NET_FRAME_EXTENTS", XA_CARDINAL)) {
+        if (timer.elapsed() >= timeoutMs)
+            return false;
+        QThread::usleep(200);
+    }
+    return true;
 }
 
 }  // namespace testenv

@@ -37,6 +37,9 @@ public:
     // Real input, as a person gives it: a click at a point of a window
     // (pixels from its top-left corner) and a key press by its X key name.
     void Click(const WindowInfo& window, int x, int y, int button = 1);
+    // A press at one point of a window and the release at another, the
+    // pointer moving between them as in a drag.
+    void Drag(const WindowInfo& window, QPoint from, QPoint to, int button = 1);
     void PressKey(const char* keyName);
 
     ::_XDisplay* Display() const { return display_; }
@@ -66,6 +69,10 @@ public:
     long WmState(unsigned long window);
     // The window the window manager has made active, 0 for none.
     unsigned long ActiveWindow();
+    // Returns once the window manager has handled every event that reached
+    // it before the call, and the server has done what it asked in answer;
+    // says whether it did within the time. At once when there is none.
+    bool SyncWithManager(int timeoutMs);
 
 private:
     bool WaitForManager(int timeoutMs);
@@ -73,6 +80,8 @@ private:
     QProcess xvfb_;
     QProcess manager_;
     bool managerReady_ = true;
+    bool hasManager_ = false;
+    unsigned long probe_ = 0;  // an unmapped window the manager is asked about
     QString displayName_;
     ::_XDisplay* display_ = nullptr;
 };

@@ -1,19 +1,20 @@
 // The controls of a dialog: text boxes, option buttons grouped by their
-// container, frames, Enter and Esc on default and cancel buttons, and the
-// form's Paint, which a control redrawing itself does not raise.
+// container, frames, captions with access keys, Enter and Esc on default
+// and cancel buttons, and the form's Paint, which a control redrawing itself
+// does not raise. Keys are pressed on a real X server.
+#include "tests/platform/forms/controls/ControlsFixture.h"
+
 #include "platform/forms/CommandButton.h"
-#include "platform/forms/Form.h"
 #include "platform/forms/Frame.h"
 #include "platform/forms/Label.h"
 #include "platform/forms/OptionButton.h"
 #include "platform/forms/TextBox.h"
-#include "platform/runtime/Errors.h"
-#include "platform/runtime/Startup.h"
 
+#include <QApplication>
 #include <QLineEdit>
+#include <QPaintEngine>
+#include <QPainter>
 #include <QRadioButton>
-#include <QTest>
-#include <gtest/gtest.h>
 #include <memory>
 
 namespace {
@@ -63,16 +64,17 @@ protected:
     void Design() override
     {
         SetClientSize(6000, 4000);
-        frameA.Caption = QStringLiteral("First");
+        frameA.Caption = QStringLiteral("&First");
         frameA.Move(120, 120, 3000, 1800);
         txtName.Move(120, 240, 2700, 285);
         optA0.Caption = QStringLiteral("One");
         optA0.Move(120, 600, 1200, 255);
         optA1.Caption = QStringLiteral("Two");
         optA1.Move(120, 900, 1200, 255);
-        lblNote.Caption = QStringLiteral("A note");
+        lblNote.Caption = QStringLiteral("&Note && more");
         lblNote.Move(120, 1300, 2000, 255);
-        frameB.Caption = QStringLiteral("Second");
+        lblNote.TabIndex = 5;  // its access key reaches cmdOther, next in the tab order
+        frameB.Caption = QStringLiteral("Fish && &Chips");
         frameB.Move(3240, 120, 2600, 1800);
         optB0.Move(120, 240, 1200, 255);
         optB1.Move(120, 540, 1200, 255);
@@ -82,33 +84,92 @@ protected:
         cmdCancel.Move(1440, 3300, 1200, 375);
         cmdOther.Caption = QStringLiteral("Other");
         cmdOther.Move(2760, 3300, 1200, 375);
+        cmdOther.TabIndex = 6;
         txtName.TabIndex = 0;
     }
     void Form_Paint() override { ++paints; }
 };
 
-class DialogControls : public ::testing::Test {
+// A paint device that keeps the texts drawn on it, line by line.
+class DrawnTexts : public QPaintDevice {
+public:
+    QStringList texts;
+    QPaintEngine* paintEngine() const override { return &engine_; }
+
+protected:
+    int metric(PaintDeviceMetric metric) const override
+    {
+        switch (metric) {
+        case PdmWidth: case PdmHeight: return 2000;
+        case PdmWidthMM: case PdmHeightMM: return 500;
+        case PdmDpiX: case PdmDpiY: case PdmPhysicalDpiX: case PdmPhysicalDpiY: return 96;
+        case PdmDepth: return 32;
+        case PdmDevicePixelRatioScaled: return int(devicePixelRatioFScale());
+        default: return 1;
+        }
+    }
+
+private:
+    class Engine : public QPaintEngine {
+    public:
+        explicit Engine(QStringList& texts) : QPaintEngine(AllFeatures), texts_(texts) {}
+        bool begin(QPaintDevice*) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState&) override {}
+        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+        void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+        void drawPath(const QPainterPath&) override {}
+        void drawTextItem(const QPointF&, const QTextItem& item) override { texts_ << item.text(); }
+        Type type() const override { return User; }
+
+    private:
+        QStringList& texts_;
+    };
+    mutable Engine engine_{texts};
+};
+
+QStringList TextsOf(const plat::Label& label)
+{
+    DrawnTexts device;
+    QPainter painter(&device);
+    label.Paint(painter);
+    painter.end();
+    return device.texts;
+}
+
+QStringList TextsOf(const plat::Frame& frame)
+{
+    DrawnTexts device;
+    // Not the windowed controls in it: the frame's own caption and its labels.
+    frame.Widget()->render(&device, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+    return device.texts;
+}
+
+class DialogControls : public ControlsTest {
 protected:
     void SetUp() override
     {
-        plat::EnsureApplication();
-        plat::SetUnhandledErrorHandler([](const plat::RuntimeError& e) {
-            ADD_FAILURE() << "unhandled run-time error " << e.Number() << ": " << qPrintable(e.Description());
-        });
+        ControlsTest::SetUp();
         form = std::make_unique<DialogForm>();
         form->Load();
     }
     void TearDown() override
     {
         form.reset();
-        plat::SetUnhandledErrorHandler({});
+        ControlsTest::TearDown();
     }
-    void ShowAndSettle()
+    // Presses a key on the keyboard, with Alt held when asked, and waits
+    // until the form has handled it.
+    static void Press(const char* key, bool alt = false)
     {
-        form->Show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(form->Window()));
-        QTest::qWait(50);
+        if (alt)
+            X().HoldKey("Alt_L", true);
+        X().PressKey(key);
+        if (alt)
+            X().HoldKey("Alt_L", false);
+        ASSERT_TRUE(testenv::X11Application::WaitForIdle()) << key;
     }
+    static QWidget* Focus() { return QApplication::focusWidget(); }
     std::unique_ptr<DialogForm> form;
 };
 
@@ -183,52 +244,92 @@ TEST_F(DialogControls, EnterPressesTheDefaultButtonAndEscTheCancelButton)
 {
     form->cmdOK.Default = true;
     form->cmdCancel.Cancel = true;
-    ShowAndSettle();
+    ShowActive(*form);
 
     form->txtName.SetFocus();
-    QTest::keyClick(form->txtName.Widget(), Qt::Key_Return);
-    QTest::keyClick(form->txtName.Widget(), Qt::Key_Escape);
-    QTest::keyClick(form->txtName.Widget(), Qt::Key_Enter, Qt::KeypadModifier);
+    Press("Return");
+    Press("Escape");
+    Press("KP_Enter");
     EXPECT_EQ(form->pressed, (QStringList{"OK", "Cancel", "OK"}));
     EXPECT_TRUE(form->txtName.Text.Get().isEmpty());
+    EXPECT_EQ(Focus(), form->txtName.Widget()) << "the focus stays where it was";
 
-    // Enter on another button presses that one.
+    // Enter on another button presses that one; Esc still the cancel button.
     form->pressed.clear();
     form->cmdOther.SetFocus();
-    QTest::keyClick(form->cmdOther.Widget(), Qt::Key_Return);
-    EXPECT_EQ(form->pressed, QStringList{"Other"});
+    Press("Return");
+    Press("Escape");
+    EXPECT_EQ(form->pressed, (QStringList{"Other", "Cancel"}));
 
-    // A disabled default button is not pressed.
+    // A disabled default button is not pressed, nor a hidden cancel button.
     form->pressed.clear();
     form->cmdOK.Enabled = false;
+    form->cmdCancel.Visible = false;
     form->txtName.SetFocus();
-    QTest::keyClick(form->txtName.Widget(), Qt::Key_Return);
+    Press("Return");
+    Press("Escape");
     EXPECT_TRUE(form->pressed.isEmpty());
 }
 
 TEST_F(DialogControls, WithoutDefaultOrCancelButtonsEnterAndEscPressNothing)
 {
-    ShowAndSettle();
-    form->cmdOther.SetFocus();
-    QTest::keyClick(form->cmdOther.Widget(), Qt::Key_Return);
-    QTest::keyClick(form->cmdOther.Widget(), Qt::Key_Escape);
+    ShowActive(*form);
+    form->txtName.SetFocus();
+    Press("Return");
+    Press("Escape");
     EXPECT_TRUE(form->pressed.isEmpty());
+}
+
+TEST_F(DialogControls, ALabelOrFrameDrawsItsCaptionWithoutTheAccessKeysAmpersand)
+{
+    EXPECT_EQ(TextsOf(form->lblNote), QStringList{"Note & more"});
+    EXPECT_EQ(TextsOf(form->frameA), (QStringList{"First", "Note & more"})) << "the frame's caption, then its label";
+    EXPECT_EQ(TextsOf(form->frameB), QStringList{"Fish & Chips"});
+    form->lblNote.Caption = QStringLiteral("&Address:");
+    EXPECT_EQ(TextsOf(form->lblNote), QStringList{"Address:"});
+    form->lblNote.Caption = QStringLiteral("&&&Save &&");
+    EXPECT_EQ(TextsOf(form->lblNote), QStringList{"&Save &"});
+    form->lblNote.Caption = QStringLiteral("Ends in &");
+    EXPECT_EQ(TextsOf(form->lblNote), QStringList{"Ends in "});
+}
+
+TEST_F(DialogControls, AltWithAnAccessKeyMovesTheFocusPastTheLabelOrFrame)
+{
+    ShowActive(*form);
+    form->cmdOK.SetFocus();
+    Press("f", true);  // "&First": the text box, first in the frame
+    EXPECT_EQ(Focus(), form->txtName.Widget());
+    EXPECT_TRUE(form->txtName.Text.Get().isEmpty()) << "the key types nothing";
+    Press("n", true);  // "&Note && more": the next in the tab order, not in creation
+    EXPECT_EQ(Focus(), form->cmdOther.Widget());
+    EXPECT_TRUE(form->pressed.isEmpty()) << "the button takes the focus, not a click";
+    Press("c", true);  // "Fish && &Chips"
+    EXPECT_EQ(Focus(), form->optB0.Widget());
+
+    // "&&" marks no key, and without Alt the letter is typed.
+    form->txtName.SetFocus();
+    Press("m", true);
+    EXPECT_EQ(Focus(), form->txtName.Widget());
+    form->txtName.Text = QString();
+    Press("f");
+    EXPECT_EQ(Focus(), form->txtName.Widget());
+    EXPECT_EQ(form->txtName.Text.Get(), "f");
 }
 
 TEST_F(DialogControls, PaintIsRaisedForTheFormsOwnAreaNotForAControlRedrawingItself)
 {
-    ShowAndSettle();
+    ShowActive(*form);
     form->paints = 0;
     form->cmdOther.Widget()->repaint();
     form->optA1.Widget()->repaint();
     form->txtName.Widget()->repaint();
     form->frameB.Widget()->repaint();
+    ASSERT_TRUE(testenv::X11Application::WaitForIdle());
     EXPECT_EQ(form->paints, 0);
 
     // Uncovered again: the form's whole area is drawn.
     form->Surface()->update();
-    QTest::qWait(50);
-    EXPECT_GE(form->paints, 1);
+    EXPECT_TRUE(testenv::WaitUntil([&] { return form->paints >= 1; }, 5000));
 }
 
 }  // namespace

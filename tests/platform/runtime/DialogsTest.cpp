@@ -136,7 +136,7 @@ TEST_F(DialogsTest, ColourDialogStartsAtAndReturnsRuntimeColours)
         d->setCurrentColor(QColor(10, 20, 30));
         d->accept();
     });
-    EXPECT_EQ(ChooseColor(0x00332211), std::optional<int32_t>(10 + 20 * 256 + 30 * 65536));
+    EXPECT_EQ(ChooseColor(0x00332211), std::optional<int32_t>(1971210)) << "&H1E140A: red 10, green 20, blue 30";
     EXPECT_EQ(shown, QColor(0x11, 0x22, 0x33));
 
     WhenShown<QColorDialog>([](QColorDialog* d) { d->reject(); });

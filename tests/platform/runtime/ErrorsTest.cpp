@@ -16,15 +16,21 @@ struct Ended {
 
 }  // namespace
 
-TEST(Errors, RuntimeTexts)
+TEST(Errors, RuntimeNumbersAndTexts)
 {
-    EXPECT_EQ(ErrorText(ErrOverflow), "Overflow");
-    EXPECT_EQ(ErrorText(ErrSubscript), "Subscript out of range");
-    EXPECT_EQ(ErrorText(ErrTypeMismatch), "Type mismatch");
-    EXPECT_EQ(ErrorText(ErrFileNotFound), "File not found");
-    EXPECT_EQ(ErrorText(ErrControlArrayElement), "Control array element doesn't exist");
-    EXPECT_EQ(ErrorText(ErrCantCreateObject), "ActiveX component can't create object");
-    EXPECT_EQ(ErrorText(ErrObjectNotSet), "Object variable or With block variable not set");
+    // The numbers are the runtime's, as its messages show them.
+    EXPECT_EQ(ErrOverflow, 6);
+    EXPECT_EQ(ErrSubscript, 9);
+    EXPECT_EQ(ErrTypeMismatch, 13);
+    EXPECT_EQ(ErrFileNotFound, 53);
+    EXPECT_EQ(ErrCantCreateObject, 429);
+    EXPECT_EQ(ErrorText(6), "Overflow");
+    EXPECT_EQ(ErrorText(9), "Subscript out of range");
+    EXPECT_EQ(ErrorText(13), "Type mismatch");
+    EXPECT_EQ(ErrorText(53), "File not found");
+    EXPECT_EQ(ErrorText(340), "Control array element doesn't exist");
+    EXPECT_EQ(ErrorText(429), "ActiveX component can't create object");
+    EXPECT_EQ(ErrorText(91), "Object variable or With block variable not set");
     EXPECT_EQ(ErrorText(12345), "Application-defined or object-defined error");
 
     const RuntimeError plain(ErrOverflow);
@@ -71,5 +77,5 @@ TEST(Errors, UnhandledErrorNamesItselfAndEndsTheProgram)
     const std::string err = testing::internal::GetCapturedStderr();
     SetEndHandler({});
     EXPECT_NE(code, 0);
-    EXPECT_NE(err.find("Run-time error '" + std::to_string(ErrOverflow) + "':\n\nOverflow"), std::string::npos) << err;
+    EXPECT_NE(err.find("Run-time error '6':\n\nOverflow"), std::string::npos) << err;
 }

@@ -120,9 +120,12 @@ TEST(TextToNumber, ReportingWithoutRaisingGivesTheSameAnswers)
 
 TEST(TextToNumber, RejectsAnythingElseWithTypeMismatch)
 {
+    // Type mismatch is error 13, whatever the conversion: never a 0 read.
     for (const char* text : {"", "   ", "abc", "12abc", "1 2", "--1", ".", "-", "1e", "1e+", "&H", "&HG",
                              "&O8", "&X10", "1,5", "0x10", "$5", "12.5.1", "\xc2\xbd"}) {
-        EXPECT_EQ(ErrorOf([&] { CDbl(QString::fromUtf8(text)); }), ErrTypeMismatch) << text;
+        EXPECT_EQ(ErrorOf([&] { CDbl(QString::fromUtf8(text)); }), 13) << text;
+        EXPECT_EQ(ErrorOf([&] { CInt(QString::fromUtf8(text)); }), 13) << text;
+        EXPECT_EQ(ErrorOf([&] { CLng(QString::fromUtf8(text)); }), 13) << text;
         EXPECT_FALSE(IsNumeric(QString::fromUtf8(text))) << text;
     }
     EXPECT_TRUE(IsNumeric(" 315 "));
@@ -187,19 +190,25 @@ TEST(NumberToText, Integers)
     EXPECT_EQ(CStr(I16(-32768)), "-32768");
 }
 
-TEST(Colour, PartsAreClampedAndPacked)
+TEST(Colour, RedIsTheLowByteThenGreenThenBlueAndPartsAreClamped)
 {
-    EXPECT_EQ(RGB(255, 0, 0), 0x0000FF);
-    EXPECT_EQ(RGB(0, 255, 0), 0x00FF00);
-    EXPECT_EQ(RGB(1, 2, 3), 1 + 2 * 256 + 3 * 65536);
-    EXPECT_EQ(RGB(300, -5, 256), 0xFF00FF);
+    EXPECT_EQ(RGB(255, 0, 0), 255);
+    EXPECT_EQ(RGB(0, 255, 0), 65280);
+    EXPECT_EQ(RGB(0, 0, 255), 16711680);
+    EXPECT_EQ(RGB(1, 2, 3), 197121);
+    EXPECT_EQ(RGB(255, 255, 0), 65535) << "the score's yellow, &HFFFF";
+    EXPECT_EQ(RGB(255, 255, 255), 16777215) << "the pieces' white border, &HFFFFFF";
+    EXPECT_EQ(RGB(155, 100, 0), 25755);
+    EXPECT_EQ(RGB(300, -5, 256), 16711935);
 }
 
 TEST(SixteenBit, EveryStepIsChecked)
 {
     EXPECT_EQ(I16(181) * I16(181), 32761);
     EXPECT_EQ(ErrorOf([] { I16(182) * I16(182); }), ErrOverflow);
-    EXPECT_EQ(ErrorOf([] { I16(32767) + I16(1); }), ErrOverflow);
+    EXPECT_EQ(ErrorOf([] { I16(32767) + I16(1); }), 6) << "Overflow";
+    EXPECT_EQ(ErrorOf([] { I16(32767) + 1; }), 6);
+    EXPECT_EQ(I16(32766) + I16(1), 32767);
     EXPECT_EQ(ErrorOf([] { I16(-32768) - I16(1); }), ErrOverflow);
     EXPECT_EQ(ErrorOf([] { I16(-32768) * I16(-1); }), ErrOverflow);
     EXPECT_EQ(ErrorOf([] { I16(40000); }), ErrOverflow);

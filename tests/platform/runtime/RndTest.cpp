@@ -58,10 +58,14 @@ TEST_F(RndTest, FixedSeedRepeatsAndDifferentSeedsDiffer)
     EXPECT_NE(Draw(20), first);
 }
 
-TEST_F(RndTest, ClockSeedsDiffer)
+TEST_F(RndTest, EachClockSeedDealsAnewFromTheSameState)
 {
+    // From one and the same state, two seedings from the clock deal
+    // differently: each start of the game has pieces of its own.
+    Randomize(42.0);
     Randomize();
     const auto first = Draw(8);
+    Randomize(42.0);
     Randomize();
     EXPECT_NE(Draw(8), first);
 }
@@ -85,7 +89,7 @@ TEST_F(RndTest, DrawsAreUniformInHalfOpenUnitInterval)
         EXPECT_NEAR(count, n / 10, n / 100);  // within 10% of the expected share
     EXPECT_LT(low, 0.001f);
     EXPECT_GT(high, 0.999f);
-    // A game turns a draw into 1..40 with Int(Rnd * 40) + 1: every value must come up.
+    // The game picks one of the 40 entries of its piece table from a draw: every one must come up.
     std::array<int, 40> pieces{};
     for (int i = 0; i < 4000; ++i)
         ++pieces[int(Rnd() * 40)];

@@ -27,12 +27,13 @@ protected:
 
     static testenv::X11Session& X() { return testenv::X11Application::Session(); }
 
-    // Shows the form and waits until the window manager has given it the focus.
+    // Shows the form and waits until the window manager has given it the
+    // focus and the program has handled what came with that.
     static void ShowActive(plat::Form& form)
     {
         form.Show();
         ASSERT_TRUE(QTest::qWaitForWindowActive(form.Window(), 10000)) << qPrintable(form.Name());
-        testenv::Settle(100);
+        ASSERT_TRUE(testenv::X11Application::WaitForIdle()) << qPrintable(form.Name());
     }
 
     testenv::TempConfigHome config;

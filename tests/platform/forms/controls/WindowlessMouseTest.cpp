@@ -1,6 +1,7 @@
 // Windowless controls on a form and in a picture box: painted back to
 // front, found under the mouse front to back, with the desktop's button and
-// shift masks, and a move repainting only where the control was and is.
+// shift masks, clicked only by a press and a release over the same control,
+// and a move repainting only where the control was and is.
 #include "ControlsFixture.h"
 
 #include "platform/forms/Frame.h"
@@ -127,12 +128,10 @@ protected:
     {
         for (const char* key : held)
             X().HoldKey(key, true);
-        const size_t before = form->downs.size();
         testenv::X11Application::Click(widget, at, button);
         for (const char* key : held)
             X().HoldKey(key, false);
-        testenv::WaitUntil([&] { return form->downs.size() > before; }, 3000);
-        testenv::Settle(100);
+        ASSERT_TRUE(testenv::X11Application::WaitForIdle());
     }
     void ClickOnForm(QPoint at, int button = 1, std::initializer_list<const char*> held = {})
     {
@@ -161,16 +160,16 @@ TEST_F(WindowlessMouse, APressReachesTheTopmostControlWithItsButtonAndShift)
     ClickOnForm(overlap, 3, {"Shift_L"});
     ClickOnForm(overlap, 2, {"Control_L"});
     ClickOnForm(overlap, 1, {"Shift_L", "Control_L"});
-    EXPECT_EQ(form->downs, (std::vector<Down>{{"lblFront", plat::vbLeftButton, 0, 600, 300},
-                                              {"lblFront", plat::vbRightButton, plat::vbShiftMask, 600, 300},
-                                              {"lblFront", plat::vbMiddleButton, plat::vbCtrlMask, 600, 300},
-                                              {"lblFront", plat::vbLeftButton, plat::vbShiftMask | plat::vbCtrlMask, 600, 300}}));
+    EXPECT_EQ(form->downs, (std::vector<Down>{{"lblFront", 1, 0, 600, 300},   // left button
+                                              {"lblFront", 2, 1, 600, 300},   // right, Shift
+                                              {"lblFront", 4, 2, 600, 300},   // middle, Ctrl
+                                              {"lblFront", 1, 3, 600, 300}}));
 
     // A shape is a drawing only: the label beneath it takes the press.
     form->downs.clear();
     form->clicks.clear();
     ClickOnForm(QPoint(230, 130));
-    EXPECT_EQ(form->downs, (std::vector<Down>{{"lblFront", plat::vbLeftButton, 0, 1950, 1050}}));
+    EXPECT_EQ(form->downs, (std::vector<Down>{{"lblFront", 1, 0, 1950, 1050}}));
     EXPECT_EQ(form->clicks, QStringList{"lblFront"});
 
     // Brought to the front, the other label takes the overlap; hidden, it
@@ -180,8 +179,7 @@ TEST_F(WindowlessMouse, APressReachesTheTopmostControlWithItsButtonAndShift)
     ClickOnForm(overlap);
     form->lblBack.Visible = false;
     ClickOnForm(overlap);
-    EXPECT_EQ(form->downs, (std::vector<Down>{{"lblBack", plat::vbLeftButton, 0, 1800, 900},
-                                              {"lblFront", plat::vbLeftButton, 0, 600, 300}}));
+    EXPECT_EQ(form->downs, (std::vector<Down>{{"lblBack", 1, 0, 1800, 900}, {"lblFront", 1, 0, 600, 300}}));
 }
 
 TEST_F(WindowlessMouse, InAPictureBoxThePressCountsFromInsideItsBorder)
@@ -189,8 +187,7 @@ TEST_F(WindowlessMouse, InAPictureBoxThePressCountsFromInsideItsBorder)
     // (92, 62) of the box is (90, 60) inside its border: on the image, in front.
     ClickInBox(QPoint(92, 62), 2, {"Shift_L"});
     ClickInBox(QPoint(32, 32), 1, {"Control_L"});
-    EXPECT_EQ(form->downs, (std::vector<Down>{{"imgInBox", plat::vbMiddleButton, plat::vbShiftMask, 450, 300},
-                                              {"lblInBox", plat::vbLeftButton, plat::vbCtrlMask, 150, 150}}));
+    EXPECT_EQ(form->downs, (std::vector<Down>{{"imgInBox", 4, 1, 450, 300}, {"lblInBox", 1, 2, 150, 150}}));
     EXPECT_EQ(form->clicks, (QStringList{"imgInBox", "lblInBox"})) << "the controls' clicks are not the box's";
 
     // Where no windowless control is, the click is the box's own.
@@ -204,13 +201,33 @@ TEST_F(WindowlessMouse, InAPictureBoxThePressCountsFromInsideItsBorder)
 TEST_F(WindowlessMouse, InAFrameThePressGoesToItsOwnControlsOnly)
 {
     ClickAt(*form->fraBox.Widget(), QPoint(40, 30), 1, {"Shift_L"});
-    EXPECT_EQ(form->downs, (std::vector<Down>{{"lblInFrame", plat::vbLeftButton, plat::vbShiftMask, 450, 150}}));
+    EXPECT_EQ(form->downs, (std::vector<Down>{{"lblInFrame", 1, 1, 450, 150}}));
 
     // Elsewhere on the frame nothing takes it: not the form's label beneath.
     testenv::X11Application::Click(*form->fraBox.Widget(), QPoint(200, 30));
-    testenv::Settle(300);
+    ASSERT_TRUE(testenv::X11Application::WaitForIdle());
     EXPECT_EQ(form->downs.size(), 1u);
     EXPECT_EQ(form->clicks, QStringList{"lblInFrame"});
+}
+
+TEST_F(WindowlessMouse, AClickIsAPressAndAReleaseOverTheSameControl)
+{
+    // Pixels of the form: lblBack alone at (40, 40), lblFront alone at
+    // (200, 100), no control at (50, 200).
+    auto drag = [&](QPoint from, QPoint to) {
+        testenv::X11Application::Drag(*form->Surface(), from, to);
+        ASSERT_TRUE(testenv::X11Application::WaitForIdle());
+    };
+    drag(QPoint(40, 40), QPoint(200, 100));
+    drag(QPoint(200, 100), QPoint(50, 200));
+    drag(QPoint(50, 200), QPoint(200, 100));
+    EXPECT_EQ(form->downs, (std::vector<Down>{{"lblBack", 1, 0, 300, 300}, {"lblFront", 1, 0, 1500, 600}}))
+        << "a press where no control is reaches none";
+    EXPECT_TRUE(form->clicks.isEmpty()) << "released over another control or none: no Click";
+
+    // Moved on the control before the release: a Click all the same.
+    drag(QPoint(200, 100), QPoint(240, 130));
+    EXPECT_EQ(form->clicks, QStringList{"lblFront"});
 }
 
 TEST_F(WindowlessMouse, ControlsArePaintedBackToFrontAndZOrderRepaintsThem)
@@ -246,14 +263,14 @@ protected:
 TEST_F(WindowlessMouse, AMoveRepaintsTheOldAndTheNewPlaceOnly)
 {
     PaintWatch watch(*form->Surface());
-    testenv::Settle(200);
+    ASSERT_TRUE(testenv::X11Application::WaitForIdle());
     watch.painted = QRegion();
     watch.paints = 0;
 
     // The shape goes from (200..260, 120..160) to (20..80, 230..270).
     form->shpOver.Move(300, 3450);
-    ASSERT_TRUE(testenv::WaitUntil([&] { return watch.paints > 0; }, 3000));
-    testenv::Settle(200);
+    ASSERT_TRUE(testenv::X11Application::WaitForIdle());
+    ASSERT_GT(watch.paints, 0);
     EXPECT_TRUE(watch.painted.contains(QRect(200, 120, 60, 20))) << "the old place";
     EXPECT_TRUE(watch.painted.contains(QRect(20, 230, 60, 20))) << "the new place";
     EXPECT_FALSE(watch.painted.contains(QPoint(140, 185))) << "nothing between them";

@@ -19,8 +19,9 @@ TEST_F(LifeCycle, TheCloseBoxAsksQueryUnloadWhichCanKeepTheWindowOpen)
     ASSERT_EQ(f.queryUnloadModes, std::vector<int16_t>{plat::vbFormControlMenu});
     EXPECT_EQ(f.unloads, 0);
     EXPECT_TRUE(f.Loaded());
-    testenv::Settle(200);
-    EXPECT_EQ(X().WmState(XId(f)), 1) << "still on the screen";
+    ASSERT_TRUE(testenv::X11Application::WaitForIdle());
+    EXPECT_TRUE(f.IsVisible()) << "still on the screen";
+    EXPECT_EQ(X().WmState(XId(f)), 1);
 
     f.cancelQueryUnload = 0;
     CloseBox(f);
@@ -69,7 +70,7 @@ TEST_F(LifeCycle, AModalShowWaitsForTheCloseBoxAndHoldsTheOwnersKeys)
         ASSERT_TRUE(testenv::WaitUntil([&] { return !dialog.keysTyped.empty(); }, 5000));
         X().Click({XId(owner)}, 50, 50);
         X().PressKey("b");
-        testenv::Settle(300);
+        ASSERT_TRUE(testenv::X11Application::WaitForIdle());
         EXPECT_EQ(dialog.keysTyped.front(), 'a');
         EXPECT_LE(dialog.keysTyped.size(), 2u);
         EXPECT_TRUE(owner.keysTyped.empty());
