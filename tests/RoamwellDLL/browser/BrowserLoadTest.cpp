@@ -175,14 +175,16 @@ TEST_F(BrowserLoad, TheWindowKeepsItsMinimumSize)
     EXPECT_FLOAT_EQ(b.Width, 2000);
     EXPECT_FLOAT_EQ(b.Height, 3000);
 
-    // Dragged smaller by the user.
+    // Made smaller at the window itself, as a window manager would.
     b.Show();
     b.Window()->resize(60, 90);
     ASSERT_TRUE(testenv::WaitUntil([&] { return b.Width == 2000 && b.Height == 3000 && b.Window()->width() > 60; }, 5000))
         << b.Width << " x " << b.Height;
 }
 
-TEST_F(BrowserLoad, ClosingInTheNormalStateSavesTheCurrentPlacement)
+// The window placed and closed by code; the user's own placement through the
+// window manager is in BrowserWindowTest.cpp.
+TEST_F(BrowserLoad, QueryUnloadInTheNormalStateStoresThePlacementCodeGaveIt)
 {
     frmBrowser& b = Open();
     b.Show();
@@ -191,7 +193,7 @@ TEST_F(BrowserLoad, ClosingInTheNormalStateSavesTheCurrentPlacement)
     EXPECT_EQ(StoredPlacement(), "1200 1500 7215 9600 0");
 }
 
-TEST_F(BrowserLoad, ClosingMaximisedSavesTheLastNormalPlacement)
+TEST_F(BrowserLoad, QueryUnloadWhileMaximisedStoresTheLastNormalPlacement)
 {
     frmBrowser& b = Open();
     b.Show();
@@ -202,7 +204,10 @@ TEST_F(BrowserLoad, ClosingMaximisedSavesTheLastNormalPlacement)
 
     b.WindowState = plat::vbMaximized;
     ASSERT_TRUE(testenv::WaitUntil([&] { return b.Window()->isMaximized(); }, 5000));
-    b.Form_Resize();  // records nothing while maximised
+    // Spread over a screen larger than the window was; nothing is recorded.
+    b.Move(0, 0, 19200, 14400);
+    b.Form_Resize();
+    ASSERT_EQ(b.WindowState, plat::vbMaximized);
     ASSERT_TRUE(b.CloseByUser());
     EXPECT_EQ(StoredPlacement(), "1200 1500 7215 9600 2");
 }

@@ -81,9 +81,11 @@ TEST_F(BrowserNavigation, AnAddressDifferingOnlyInCaseIsAddedAnew)
 TEST_F(BrowserNavigation, OnlyTheFirstOfTwoEqualEntriesIsRemoved)
 {
     frmBrowser& b = Open();
+    Surf(b, server.Url("/b.htm"));
     Surf(b, server.Url("/a.htm"));
-    b.cboAddress.AddItem(server.Url("/b.htm"));
-    b.cboAddress.AddItem(server.Url("/b.htm"));
+    b.cboAddress.AddItem(server.Url("/b.htm"));  // a repeat at the end, as Search leaves one
+    ASSERT_EQ(History(b), (QStringList{server.Url("/a.htm"), server.Url("/b.htm"), server.Url("/home.htm"),
+                                       server.Url("/b.htm")}));
     Surf(b, server.Url("/b.htm"));
     EXPECT_EQ(History(b), (QStringList{server.Url("/b.htm"), server.Url("/a.htm"), server.Url("/home.htm"),
                                        server.Url("/b.htm")}));

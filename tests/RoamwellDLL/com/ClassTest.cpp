@@ -106,15 +106,19 @@ TEST_F(RoamwellClass, AModalStartReturnsOnlyOnceTheWindowIsClosed)
     auto object = Create();
     frmBrowser& browser = plat::Default<frmBrowser>();
     bool closedWhileStarting = false;
+    QString shown;
     QTimer closer;
     QObject::connect(&closer, &QTimer::timeout, [&] {
-        if (browser.IsVisible() && browser.Caption.Get() == QLatin1String("Modal page"))
+        if (browser.IsVisible()) {
+            shown = browser.cboAddress.Text;
             closedWhileStarting = browser.CloseByUser();
+        }
     });
     closer.start(5);
     ASSERT_EQ(Start(object.Get(), page, true), plat::S_OK);
     closer.stop();
     EXPECT_TRUE(closedWhileStarting);
+    EXPECT_EQ(shown, page);
     EXPECT_FALSE(browser.Loaded());
 }
 
