@@ -54,6 +54,17 @@ protected:
     {
         return plat::GetSetting(setting.app, setting.section, setting.key, QStringLiteral("<missing>"));
     }
+    // The same by the names a user finds in the settings file, so that a
+    // renamed section or key fails the test instead of following it.
+    static void Store(const char* section, const char* key, const QString& value)
+    {
+        plat::SaveSetting(QStringLiteral("Roamwell"), QLatin1String(section), QLatin1String(key), value);
+    }
+    static QString Stored(const char* section, const char* key)
+    {
+        return plat::GetSetting(QStringLiteral("Roamwell"), QLatin1String(section), QLatin1String(key),
+                                QStringLiteral("<missing>"));
+    }
 
     // The window of this thread, with the events of its web page recorded.
     frmBrowser& Browser()
@@ -87,7 +98,7 @@ protected:
     // waits until that first page is in.
     frmBrowser& Open(const QString& path = QStringLiteral("/home.htm"))
     {
-        Store(RoamwellSettings::Preferences::HomeAddress, server.Url(path));
+        Store("Preferences", "HomeAddress", server.Url(path));
         frmBrowser& b = Browser();
         b.Load();
         WaitIdle(b);

@@ -4,6 +4,9 @@
 
 #include "platform/runtime/Numeric.h"
 
+#include <QImage>
+#include <QWidget>
+
 using namespace modRoamwel;
 using namespace RoamwellSettings;
 
@@ -15,9 +18,8 @@ protected:
     static std::string StoredPlacement()
     {
         QStringList placement;
-        for (const Setting<float>* size : {&Browser::Top, &Browser::Left, &Browser::Height, &Browser::Width})
-            placement << Stored(*size);
-        placement << Stored(Browser::Windowstate);
+        for (const char* key : {"Top", "Left", "Height", "Width", "Windowstate"})
+            placement << Stored("Browser", key);
         return placement.join(u' ').toStdString();
     }
 };
@@ -51,7 +53,7 @@ TEST_F(BrowserLoad, NothingStoredGivesTheDefaultsAndTheMakersSiteFirst)
 
 TEST_F(BrowserLoad, TheClientsAddressWinsOverTheHomeSetting)
 {
-    Store(Preferences::HomeAddress, server.Url("/b.htm"));
+    Store("Preferences", "HomeAddress", server.Url("/b.htm"));
     StartAddress = server.Url("/a.htm");
     frmBrowser& b = Browser();
     b.Load();
@@ -65,7 +67,7 @@ TEST_F(BrowserLoad, TheClientsAddressWinsOverTheHomeSetting)
 
 TEST_F(BrowserLoad, AnEmptyHomeSettingOpensTheWelcomePageBesideTheComponent)
 {
-    Store(Preferences::HomeAddress, QString());
+    Store("Preferences", "HomeAddress", QString());
     frmBrowser& b = Browser();
     b.Load();
     WaitIdle(b);
@@ -78,7 +80,7 @@ TEST_F(BrowserLoad, AnEmptyHomeSettingOpensTheWelcomePageBesideTheComponent)
 
 TEST_F(BrowserLoad, PacedialOtherThanZeroGivesTheBar)
 {
-    Store(Preferences::Pacedial, "1");
+    Store("Preferences", "Pacedial", "1");
     Open();
     EXPECT_FALSE(PacedialCircle);
     EXPECT_TRUE(plat::Default<frmPreferences>().optionPacedial(1).Value);
@@ -87,11 +89,11 @@ TEST_F(BrowserLoad, PacedialOtherThanZeroGivesTheBar)
 
 TEST_F(BrowserLoad, StoredPlacementIsAppliedAndValuesThatFailAreSkipped)
 {
-    Store(Browser::Top, "abc");
-    Store(Browser::Left, "300");
-    Store(Browser::Height, "6000");
-    Store(Browser::Width, "8000");
-    Store(Browser::Windowstate, "7");
+    Store("Browser", "Top", "abc");
+    Store("Browser", "Left", "300");
+    Store("Browser", "Height", "6000");
+    Store("Browser", "Width", "8000");
+    Store("Browser", "Windowstate", "7");
     frmBrowser& b = Open();
     EXPECT_FLOAT_EQ(b.Top, 0);  // as it was
     EXPECT_FLOAT_EQ(b.Left, 300);
@@ -103,11 +105,12 @@ TEST_F(BrowserLoad, StoredPlacementIsAppliedAndValuesThatFailAreSkipped)
 
 TEST_F(BrowserLoad, AMinimisedWindowIsNotLaidOutWhileItLoads)
 {
-    Store(Browser::Windowstate, "1");
+    Store("Browser", "Windowstate", "1");
     frmBrowser& b = Open();
     EXPECT_EQ(b.WindowState, plat::vbMinimized);
+    // Where the load put the box: 15 below the 255-high label at the top.
     EXPECT_FLOAT_EQ(b.cboAddress.Left, 50);
-    EXPECT_FLOAT_EQ(b.cboAddress.Top, b.lblAddress.Top + b.lblAddress.Height + 15);
+    EXPECT_FLOAT_EQ(b.cboAddress.Top, 270);
     EXPECT_EQ(b.Caption.Get(), "Home Page");
 }
 
@@ -135,7 +138,27 @@ TEST_F(BrowserLoad, EveryResizeLaysTheWindowOutAroundItsBars)
     EXPECT_FLOAT_EQ(b.progbar.Width, 1800);
     EXPECT_FLOAT_EQ(b.progbar.Height, b.statbar.Height);
     EXPECT_FLOAT_EQ(b.progbar.Value, 90);
+    EXPECT_FLOAT_EQ(b.progbar.Min, 0);
     EXPECT_FLOAT_EQ(b.progbar.Max, 100);
+}
+
+// The label under the toolbar as the form draws it: "Address:", the
+// ampersand marking its access key and not drawn.
+TEST_F(BrowserLoad, TheAddressLabelDrawsAddressAndKeepsItsAccessKey)
+{
+    frmBrowser& b = Open();
+    EXPECT_EQ(b.lblAddress.Caption.Get(), "&Address:");
+    const auto drawn = [&] {
+        const QRect label(0, 0, 205, 17);  // 3075 x 255 twips at the top left
+        QImage image(label.size(), QImage::Format_ARGB32);
+        b.Surface()->render(&image, QPoint(), QRegion(label), QWidget::DrawWindowBackground);
+        return image;
+    };
+    const QImage designed = drawn();
+    b.lblAddress.Caption = QStringLiteral("Address:");
+    EXPECT_EQ(designed, drawn());
+    b.lblAddress.Caption = QString();
+    EXPECT_NE(designed, drawn()) << "the label draws a text";
 }
 
 TEST_F(BrowserLoad, TheWindowKeepsItsMinimumSize)
@@ -147,29 +170,30 @@ TEST_F(BrowserLoad, TheWindowKeepsItsMinimumSize)
     EXPECT_FLOAT_EQ(b.Width, 2000);  // exactly the minimum stays
     EXPECT_FLOAT_EQ(b.Height, 3000);
     b.Width = 1999;
-    b.Height = 1200;
+    b.Height = 2999;
     b.Form_Resize();
     EXPECT_FLOAT_EQ(b.Width, 2000);
     EXPECT_FLOAT_EQ(b.Height, 3000);
 
-    // Dragged smaller by the user.
+    // Made smaller at the window itself, as a window manager would.
     b.Show();
     b.Window()->resize(60, 90);
     ASSERT_TRUE(testenv::WaitUntil([&] { return b.Width == 2000 && b.Height == 3000 && b.Window()->width() > 60; }, 5000))
         << b.Width << " x " << b.Height;
 }
 
-TEST_F(BrowserLoad, ClosingInTheNormalStateSavesTheCurrentPlacement)
+// The window placed and closed by code; the user's own placement through the
+// window manager is in BrowserWindowTest.cpp.
+TEST_F(BrowserLoad, QueryUnloadInTheNormalStateStoresThePlacementCodeGaveIt)
 {
     frmBrowser& b = Open();
     b.Show();
     b.Move(1500, 1200, 9600, 7215);
-    testenv::Settle(50);
     ASSERT_TRUE(b.CloseByUser());
     EXPECT_EQ(StoredPlacement(), "1200 1500 7215 9600 0");
 }
 
-TEST_F(BrowserLoad, ClosingMaximisedSavesTheLastNormalPlacement)
+TEST_F(BrowserLoad, QueryUnloadWhileMaximisedStoresTheLastNormalPlacement)
 {
     frmBrowser& b = Open();
     b.Show();
@@ -180,7 +204,10 @@ TEST_F(BrowserLoad, ClosingMaximisedSavesTheLastNormalPlacement)
 
     b.WindowState = plat::vbMaximized;
     ASSERT_TRUE(testenv::WaitUntil([&] { return b.Window()->isMaximized(); }, 5000));
-    b.Form_Resize();  // records nothing while maximised
+    // Spread over a screen larger than the window was; nothing is recorded.
+    b.Move(0, 0, 19200, 14400);
+    b.Form_Resize();
+    ASSERT_EQ(b.WindowState, plat::vbMaximized);
     ASSERT_TRUE(b.CloseByUser());
     EXPECT_EQ(StoredPlacement(), "1200 1500 7215 9600 2");
 }
@@ -205,7 +232,7 @@ TEST_F(BrowserLoad, AfterAnUnloadTheNextLoadStartsAfresh)
     frmBrowser& b = Open();
     Surf(b, server.Url("/a.htm"));
     EXPECT_EQ(History(b).size(), 2);
-    Store(Preferences::SearchAddress, "https://find.roamwell.invalid/");
+    Store("Preferences", "SearchAddress", "https://find.roamwell.invalid/");
     ASSERT_TRUE(b.Unload());
     EXPECT_FALSE(plat::DefaultInstance<frmPreferences>::Exists());
     EXPECT_FALSE(b.tmrVantle.Running());
@@ -228,9 +255,9 @@ TEST_F(BrowserLoad, ALoadAfterAnUnloadStartsFromTheDesignPlacement)
 
     // Stored values that fail leave what a fresh window has, not what the
     // closed one had.
-    Store(Browser::Top, "abc");
-    Store(Browser::Left, "abc");
-    Store(Browser::Windowstate, "7");
+    Store("Browser", "Top", "abc");
+    Store("Browser", "Left", "abc");
+    Store("Browser", "Windowstate", "7");
     const int before = downloads;
     b.Load();
     WaitIdle(b, before);

@@ -1,11 +1,7 @@
 // Navigation: the status and caption a load shows, the address history,
-// the address box's Enter and pick, the busy poll, and pages with frames.
+// what the address box's key handler does with Enter, the busy poll, and
+// pages with frames. Real keys and picks: BrowserInputTest.cpp.
 #include "tests/RoamwellDLL/BrowserFixture.h"
-#include "platform/forms/Keys.h"
-
-#include <QApplication>
-#include <QComboBox>
-#include <QLineEdit>
 
 using namespace modRoamwel;
 
@@ -45,9 +41,18 @@ TEST_F(BrowserNavigation, OneLoadShowsItsStatusAndCaptionInOrder)
     EXPECT_EQ(b.Caption.Get(), "Slow Page");
     EXPECT_FALSE(Surfing);
     EXPECT_FALSE(b.tmrTimer.Enabled);
+    // The figures stay; the indicator's next ticks add none.
     const int drawn = b.picVantle.FiguresDrawn();
-    testenv::Settle(600);
-    EXPECT_EQ(b.picVantle.FiguresDrawn(), drawn);  // figures stay, none are added
+    EXPECT_GT(drawn, 0);
+    int ticks = 0;
+    const auto tick = b.tmrVantle.Tick;
+    b.tmrVantle.Tick = [&] {
+        tick();
+        ++ticks;
+    };
+    EXPECT_TRUE(testenv::WaitUntil([&] { return ticks >= 2; }, 5000));
+    b.tmrVantle.Tick = tick;
+    EXPECT_EQ(b.picVantle.FiguresDrawn(), drawn);
     EXPECT_TRUE(errors.empty());
 }
 
@@ -76,35 +81,20 @@ TEST_F(BrowserNavigation, AnAddressDifferingOnlyInCaseIsAddedAnew)
 TEST_F(BrowserNavigation, OnlyTheFirstOfTwoEqualEntriesIsRemoved)
 {
     frmBrowser& b = Open();
+    Surf(b, server.Url("/b.htm"));
     Surf(b, server.Url("/a.htm"));
-    b.cboAddress.AddItem(server.Url("/b.htm"));
-    b.cboAddress.AddItem(server.Url("/b.htm"));
+    b.cboAddress.AddItem(server.Url("/b.htm"));  // a repeat at the end, as Search leaves one
+    ASSERT_EQ(History(b), (QStringList{server.Url("/a.htm"), server.Url("/b.htm"), server.Url("/home.htm"),
+                                       server.Url("/b.htm")}));
     Surf(b, server.Url("/b.htm"));
     EXPECT_EQ(History(b), (QStringList{server.Url("/b.htm"), server.Url("/a.htm"), server.Url("/home.htm"),
                                        server.Url("/b.htm")}));
 }
 
-TEST_F(BrowserNavigation, APickedEntryNavigatesOnce)
-{
-    frmBrowser& b = Open();
-    Surf(b, server.Url("/a.htm"));
-    Surf(b, server.Url("/b.htm"));
-    const int requests = server.Requests("/a.htm");
-    const int before = downloads;
-    navigations.clear();
-
-    b.cboAddress.PickByUser(1);
-    WaitIdle(b, before);
-    testenv::Settle(300);
-    EXPECT_EQ(navigations, QStringList{server.Url("/a.htm")});
-    EXPECT_EQ(server.Requests("/a.htm"), requests + 1);
-    EXPECT_EQ(History(b), (QStringList{server.Url("/a.htm"), server.Url("/b.htm"), server.Url("/home.htm")}));
-    EXPECT_EQ(b.cboAddress.ListIndex, 0);
-}
-
 TEST_F(BrowserNavigation, ThePollStopsItselfAtTheFirstIdleTick)
 {
     frmBrowser& b = Open();
+    EXPECT_EQ(b.tmrTimer.Interval.Get(), 20);
     b.tmrTimer.Enabled = true;
     b.Caption = QStringLiteral("stale");
     Surfing = true;
@@ -114,47 +104,24 @@ TEST_F(BrowserNavigation, ThePollStopsItselfAtTheFirstIdleTick)
     EXPECT_FALSE(Surfing);
 }
 
-TEST_F(BrowserNavigation, EnterInAnEmptyBoxNavigatesNowhereAndGoesOn)
+// The real Enter key is in BrowserInputTest.cpp; what the key handler does
+// with the key after it is only seen here.
+TEST_F(BrowserNavigation, KeyPressHandlerLeavesEnterToTheBoxAndAnEmptySurfKeepsTheBoxText)
 {
     frmBrowser& b = Open();
-    navigations.clear();
     b.cboAddress.Text = QString();
-    int16_t key = plat::vbKeyReturn;
+    int16_t key = 13;  // Enter
     b.cboAddress_KeyPress(key);
-    EXPECT_EQ(key, plat::vbKeyReturn);  // passed on to the box
+    EXPECT_EQ(key, 13);
     EXPECT_TRUE(b.tmrTimer.Enabled);
-    ASSERT_TRUE(testenv::WaitUntil([&] { return !b.tmrTimer.Enabled.Get(); }, 5000));
-    EXPECT_TRUE(navigations.isEmpty());
-    EXPECT_EQ(b.Caption.Get(), "Home Page");
+
+    b.cboAddress.Text = server.Url("/a.htm");
+    b.SurfTo(QString());
+    EXPECT_EQ(b.cboAddress.Text.Get(), server.Url("/a.htm"));
+    EXPECT_TRUE(b.brwWebBrowser.Busy()) << "it goes to the text in the box";
+    WaitIdle(b, downloads);
+    EXPECT_EQ(b.Caption.Get(), "Page A");
     EXPECT_TRUE(errors.empty());
-
-    b.SurfTo(QString());  // the empty text leaves the box as it is
-    EXPECT_EQ(b.cboAddress.Text.Get(), QString());
-}
-
-TEST_F(BrowserNavigation, EnterInTheBoxGoesToTheTypedAddressOnce)
-{
-    frmBrowser& b = Open();
-    b.Show();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(b.Window()));
-    b.cboAddress.SetFocus();
-    auto* edit = b.cboAddress.Widget()->findChild<QLineEdit*>();
-    ASSERT_TRUE(edit);
-    ASSERT_TRUE(QApplication::focusWidget() == edit || QApplication::focusWidget() == b.cboAddress.Widget());
-
-    for (int round = 1; round <= 2; ++round) {
-        // The second time the typed address is already an entry of the list.
-        const int before = downloads;
-        navigations.clear();
-        edit->selectAll();
-        QTest::keyClicks(edit, server.Url("/a.htm"));
-        QTest::keyClick(edit, Qt::Key_Return);
-        WaitIdle(b, before);
-        testenv::Settle(300);
-        EXPECT_EQ(navigations, QStringList{server.Url("/a.htm")}) << "round " << round;
-        EXPECT_EQ(server.Requests("/a.htm"), round);
-    }
-    EXPECT_EQ(History(b), (QStringList{server.Url("/a.htm"), server.Url("/home.htm")}));
 }
 
 TEST_F(BrowserNavigation, EachFrameOfAPageReportsItsArrival)

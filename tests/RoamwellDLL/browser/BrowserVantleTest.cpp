@@ -231,7 +231,11 @@ TEST_F(BrowserVantle, BarReadsTheBoxAroundItsDrawsInItsOwnOrder)
 
 TEST_F(BrowserVantle, NothingIsDrawnWhileNoPageLoads)
 {
-    frmBrowser& b = Ready();
+    // The indicator ticks four times a second from the load on.
+    frmBrowser& b = Open();
+    EXPECT_EQ(b.tmrVantle.Interval.Get(), 250);
+    EXPECT_TRUE(b.tmrVantle.Running());
+    Ready();
     testenv::ScriptedRnd draws(0, true);  // any draw would fail the tick
     for (bool circle : {true, false}) {
         PacedialCircle = circle;

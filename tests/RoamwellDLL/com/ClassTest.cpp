@@ -12,7 +12,7 @@
 #include "tests/support/TestEnv.h"
 #include "tests/RoamwellDLL/com/ComponentClient.h"
 
-#include <QCoreApplication>
+#include <QTimer>
 #include <QUrl>
 #include <gtest/gtest.h>
 #include <functional>
@@ -87,10 +87,39 @@ TEST_F(RoamwellClass, StartShowsTheClientsPageAndASecondStartOnlyChangesHome)
     EXPECT_TRUE(browser.IsVisible());
     ASSERT_TRUE(testenv::WaitUntil([&] { return browser.Caption.Get() == QLatin1String("First page"); }));
 
-    ASSERT_EQ(Start(object.Get(), second), plat::S_OK);
+    // A second object drives the same window: a loaded window asks for no page.
+    auto other = Create();
+    ASSERT_EQ(Start(other.Get(), second), plat::S_OK);
     EXPECT_EQ(modRoamwel::StartAddress, second);
-    QCoreApplication::processEvents();
-    EXPECT_EQ(browser.Caption.Get(), QLatin1String("First page")) << "the displayed page stays";
+    EXPECT_FALSE(browser.brwWebBrowser.Busy()) << "the displayed page stays";
+    EXPECT_EQ(browser.Caption.Get(), QLatin1String("First page"));
+
+    // Releasing the objects leaves the window open.
+    object.Reset();
+    other.Reset();
+    EXPECT_TRUE(browser.IsVisible());
+}
+
+TEST_F(RoamwellClass, AModalStartReturnsOnlyOnceTheWindowIsClosed)
+{
+    const QString page = Page("modal.htm", "Modal page");
+    auto object = Create();
+    frmBrowser& browser = plat::Default<frmBrowser>();
+    bool closedWhileStarting = false;
+    QString shown;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (browser.IsVisible()) {
+            shown = browser.cboAddress.Text;
+            closedWhileStarting = browser.CloseByUser();
+        }
+    });
+    closer.start(5);
+    ASSERT_EQ(Start(object.Get(), page, true), plat::S_OK);
+    closer.stop();
+    EXPECT_TRUE(closedWhileStarting);
+    EXPECT_EQ(shown, page);
+    EXPECT_FALSE(browser.Loaded());
 }
 
 TEST_F(RoamwellClass, SurfLoadsAndShowsTheWindowThenGoesToTheAddress)

@@ -2,7 +2,8 @@
 // none of them), the Edit and Help menus and the indicator's click.
 #include "tests/RoamwellDLL/ComponentFixture.h"
 
-#include <QTest>
+#include <QMenu>
+#include <QMenuBar>
 
 using namespace modRoamwel;
 
@@ -49,26 +50,36 @@ protected:
     std::vector<std::pair<const char*, QByteArray>> saved;
 };
 
-TEST_F(Commands, EveryClickStartsTheBusyPollWhateverItsKey)
+// The real buttons are clicked in BrowserInputTest.cpp; keys that no button
+// has reach the handler only from here.
+TEST_F(Commands, ButtonClickHandlerStartsTheBusyPollWhateverTheKey)
 {
     frmBrowser& b = Open();
-    const QString text = b.cboAddress.Text;
-    const QStringList list = History(b);
-    const int navigationsBefore = navigations.size();
-    for (const QString& key : {QStringLiteral("Back"), QStringLiteral("Forward"), QStringLiteral("back"),
-                               QStringLiteral("HOME"), QStringLiteral("Print"), QString()}) {
+    // No earlier or later page yet.
+    for (const QString& key : {QStringLiteral("Back"), QStringLiteral("Forward")}) {
         b.tmrTimer.Enabled = false;
         b.tbToolBar_ButtonClick(key);
         EXPECT_TRUE(b.tmrTimer.Enabled.Get()) << key.toStdString();
+        EXPECT_FALSE(b.brwWebBrowser.Busy()) << key.toStdString();
     }
-    // No earlier or later page, and keys that match no word: nothing else happens.
-    EXPECT_EQ(b.cboAddress.Text.Get(), text);
+    // With an earlier page and a home to go to, keys that are none of the
+    // seven words exactly do nothing but start the poll.
+    Surf(b, server.Url("/a.htm"));
+    StartAddress = server.Url("/b.htm");
+    const QStringList list = History(b);
+    for (const QString& key : {QStringLiteral("back"), QStringLiteral("HOME"), QStringLiteral("Home "),
+                               QStringLiteral("Print"), QString()}) {
+        b.tmrTimer.Enabled = false;
+        b.tbToolBar_ButtonClick(key);
+        EXPECT_TRUE(b.tmrTimer.Enabled.Get()) << key.toStdString();
+        EXPECT_FALSE(b.brwWebBrowser.Busy()) << key.toStdString();
+    }
+    EXPECT_EQ(b.cboAddress.Text.Get(), server.Url("/a.htm"));
     EXPECT_EQ(History(b), list);
-    QTest::qWait(200);
-    EXPECT_EQ(navigations.size(), navigationsBefore);
     EXPECT_TRUE(errors.empty());
     // The poll finds nothing loading and stops itself.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !b.tmrTimer.Enabled.Get(); }, 2000));
+    EXPECT_TRUE(testenv::WaitUntil([&] { return !b.tmrTimer.Enabled.Get(); }, 5000));
+    EXPECT_EQ(b.Caption.Get(), QStringLiteral("Page A"));
 }
 
 TEST_F(Commands, BackForwardAndRefreshStepThroughTheWindowsPages)
@@ -156,12 +167,11 @@ TEST_F(Commands, SitepinsOpensTheSavedSitesPageAndAnEmptyPathIsNoFailure)
     EXPECT_EQ(b.Caption.Get(), QStringLiteral("Pins"));
 
     Prefs().txtSitepinFile.Text = QString();
-    const int navigationsBefore = navigations.size();
     b.tbToolBar_ButtonClick(QStringLiteral("Sitepins"));
     EXPECT_TRUE(b.cboAddress.Text.Get().isEmpty());
-    EXPECT_TRUE(b.tmrTimer.Enabled.Get());
-    QTest::qWait(200);
-    EXPECT_EQ(navigations.size(), navigationsBefore);
+    EXPECT_FALSE(b.brwWebBrowser.Busy()) << "the empty text goes nowhere";
+    EXPECT_TRUE(testenv::WaitUntil([&] { return !b.tmrTimer.Enabled.Get(); }, 5000));
+    EXPECT_EQ(b.Caption.Get(), QStringLiteral("Pins"));
     EXPECT_TRUE(errors.empty());
 }
 
@@ -225,12 +235,22 @@ TEST_F(Commands, HelpfileOpensTheHelpPageBesideTheComponent)
     EXPECT_EQ(b.Caption.Get(), QStringLiteral("Roamwell Help"));
 }
 
-TEST_F(Commands, TheIndicatorLeadsToTheMakersSite)
+// The menu bar as the user opens it: the File items greyed, Add Sitepin
+// hidden, "&Prefrences" spelt as it always was.
+TEST_F(Commands, TheMenuBarOffersItsItemsAsDesigned)
 {
     frmBrowser& b = Open();
-    b.picVantle_Click();
-    EXPECT_EQ(b.cboAddress.Text.Get(), RoamwellSettings::MakerSite);
-    EXPECT_TRUE(b.tmrTimer.Enabled.Get());
+    auto* bar = b.Window()->findChild<QMenuBar*>();
+    ASSERT_NE(bar, nullptr);
+    QStringList menus;
+    for (QAction* menu : bar->actions()) {
+        QStringList items;
+        for (QAction* item : menu->menu()->actions())
+            items << item->text() + (item->isEnabled() ? QString() : QStringLiteral(" (greyed)"));
+        menus << menu->text() + QStringLiteral(": ") + items.join(QStringLiteral(", "));
+    }
+    EXPECT_EQ(menus, (QStringList{"&File: &Open (greyed), &Save (greyed), &Print (greyed)",
+                                  "&Edit: &Sitepins, &Prefrences", "&Help: &Helpfile, &About"}));
 }
 
 TEST_F(Commands, PreferencesAndAboutAreModalAndGoWithTheWindow)

@@ -1,15 +1,11 @@
-// The preferences form: what Save stores and in which order, Cancel and the
-// close box leaving the edited texts live, and the Sitepin file dialog. The
-// paint that shows the stored indicator style again needs a real window:
+// The preferences form: what Save stores and in which order, Cancel leaving
+// the edited texts live, and the Sitepin file dialog. The paint that shows
+// the stored indicator style again and the close box need a real window:
 // PreferencesWindowTest.cpp.
 #include "tests/RoamwellDLL/ComponentFixture.h"
 
-#include <QTest>
-
 using namespace modRoamwel;
-using RoamwellSettings::DefaultSitepinFile;
 using RoamwellSettings::SearchSite;
-namespace stored = RoamwellSettings::Preferences;
 
 namespace {
 
@@ -27,7 +23,9 @@ protected:
         return b;
     }
     static frmPreferences& Prefs() { return frmBrowser::Preferences(); }
-    static QString Pref(const RoamwellSettings::Setting<QString>& setting) { return Stored(setting); }
+    static QString Pref(const char* key) { return Stored("Preferences", key); }
+    // The saved-sites page shipped beside the component.
+    static QString ShippedSitepins() { return ComponentFolder() + QStringLiteral("/sitepin.htm"); }
 };
 
 TEST_F(Preferences, TheBrowserLoadsTheFormHiddenAndFillsItFromTheSettings)
@@ -39,7 +37,7 @@ TEST_F(Preferences, TheBrowserLoadsTheFormHiddenAndFillsItFromTheSettings)
     EXPECT_EQ(p.Icon().cacheKey(), b.Icon().cacheKey());
     // Nothing stored yet: the defaults.
     EXPECT_EQ(p.txtSearch.Text.Get(), SearchSite);
-    EXPECT_EQ(p.txtSitepinFile.Text.Get(), DefaultSitepinFile());
+    EXPECT_EQ(p.txtSitepinFile.Text.Get(), ShippedSitepins());
     EXPECT_TRUE(p.optionPacedial(0).Value);
     // The two styles are one group of their own frame; Browse... sits with the path.
     EXPECT_EQ(&p.optionPacedial(1).Parent(), static_cast<plat::Container*>(&p.Frame1));
@@ -61,10 +59,10 @@ TEST_F(Preferences, SaveWithoutEditsStoresTheClientsPageAsHome)
                });
     EXPECT_FALSE(Prefs().IsVisible());
     EXPECT_TRUE(Prefs().Loaded());
-    EXPECT_EQ(Pref(stored::HomeAddress), help);
-    EXPECT_EQ(Pref(stored::SearchAddress), SearchSite);
-    EXPECT_EQ(Pref(stored::SitepinFile), DefaultSitepinFile());
-    EXPECT_EQ(Pref(stored::Pacedial), QStringLiteral("0"));
+    EXPECT_EQ(Pref("HomeAddress"), help);
+    EXPECT_EQ(Pref("SearchAddress"), SearchSite);
+    EXPECT_EQ(Pref("SitepinFile"), ShippedSitepins());
+    EXPECT_EQ(Pref("Pacedial"), QStringLiteral("0"));
     EXPECT_EQ(StartAddress, help);
     EXPECT_TRUE(errors.empty());
 }
@@ -75,16 +73,16 @@ TEST_F(Preferences, SaveWithAnEmptyHomeLeavesHomeWithNothingToDo)
     Prefs().txtHome.Text = QString();
     Prefs().cmdSave_Click();
     EXPECT_TRUE(StartAddress.isEmpty());
-    EXPECT_EQ(Pref(stored::HomeAddress), QString());
+    EXPECT_EQ(Pref("HomeAddress"), QString());
 
     const QString before = b.cboAddress.Text;
-    const int navigationsBefore = navigations.size();
-    b.tmrTimer.Enabled = false;
-    b.tbToolBar_ButtonClick(QStringLiteral("Home"));
-    EXPECT_TRUE(b.tmrTimer.Enabled.Get());  // only the busy poll starts
+    b.tbToolBar.PressByUser(QStringLiteral("Home"));
+    EXPECT_FALSE(b.brwWebBrowser.Busy()) << "nothing to go to";
     EXPECT_EQ(b.cboAddress.Text.Get(), before);
-    QTest::qWait(200);
-    EXPECT_EQ(navigations.size(), navigationsBefore);
+    // Only the busy poll started, and its first tick stops it again.
+    EXPECT_TRUE(b.tmrTimer.Enabled.Get());
+    EXPECT_TRUE(testenv::WaitUntil([&] { return !b.tmrTimer.Enabled.Get(); }, 5000));
+    EXPECT_EQ(b.Caption.Get(), QStringLiteral("Start"));
 }
 
 TEST_F(Preferences, SaveClearsTheIndicatorAndPlacesItInTheChosenStyle)
@@ -100,7 +98,7 @@ TEST_F(Preferences, SaveClearsTheIndicatorAndPlacesItInTheChosenStyle)
     Prefs().cmdSave_Click();
     EXPECT_EQ(b.picVantle.FiguresDrawn(), 0);
     EXPECT_FALSE(PacedialCircle);
-    EXPECT_EQ(Pref(stored::Pacedial), QStringLiteral("1"));
+    EXPECT_EQ(Pref("Pacedial"), QStringLiteral("1"));
     EXPECT_TRUE(b.picVantle.Visible);
     EXPECT_FLOAT_EQ(b.picVantle.Width, 3000);
     EXPECT_FLOAT_EQ(b.picVantle.Left, b.ScaleWidth() - 3000 - 50);
@@ -116,7 +114,7 @@ TEST_F(Preferences, SaveClearsTheIndicatorAndPlacesItInTheChosenStyle)
     Prefs().optionPacedial(0).PressByUser();
     Prefs().cmdSave_Click();
     EXPECT_TRUE(PacedialCircle);
-    EXPECT_EQ(Pref(stored::Pacedial), QStringLiteral("0"));
+    EXPECT_EQ(Pref("Pacedial"), QStringLiteral("0"));
     EXPECT_FLOAT_EQ(b.picVantle.Width, b.picVantle.Height);
     EXPECT_FLOAT_EQ(b.picVantle.Top, 90);
     EXPECT_FLOAT_EQ(b.picVantle.Left, b.ScaleWidth() - b.picVantle.Height - 50);
@@ -174,8 +172,8 @@ TEST_F(Preferences, CancelKeepsTheEditedTextsLiveAndStoresNothing)
                    Prefs().cmdCancel.PressByUser();
                });
     EXPECT_FALSE(Prefs().IsVisible());
-    EXPECT_EQ(Pref(stored::SearchAddress), QStringLiteral("<missing>"));
-    EXPECT_EQ(Pref(stored::HomeAddress), QStringLiteral("<missing>"));
+    EXPECT_EQ(Pref("SearchAddress"), QStringLiteral("<missing>"));
+    EXPECT_EQ(Pref("HomeAddress"), QStringLiteral("<missing>"));
     EXPECT_EQ(StartAddress, home);  // a home text counts only after Save
 
     const int before = downloads;
@@ -183,17 +181,6 @@ TEST_F(Preferences, CancelKeepsTheEditedTextsLiveAndStoresNothing)
     WaitIdle(b, before);
     EXPECT_EQ(b.brwWebBrowser.LocationURL(), FileUrl(search));
     EXPECT_EQ(Prefs().txtHome.Text.Get(), QStringLiteral("/elsewhere.htm"));
-}
-
-TEST_F(Preferences, TheCloseBoxHidesTheFormAndKeepsItsTexts)
-{
-    OpenWith(Page(QStringLiteral("start.htm"), QStringLiteral("Start")));
-    Prefs().Show();
-    Prefs().txtSitepinFile.TypeByUser(QStringLiteral("/my/pins.htm"));
-    Prefs().CloseByUser();
-    EXPECT_FALSE(Prefs().IsVisible());
-    EXPECT_TRUE(Prefs().Loaded());
-    EXPECT_EQ(Prefs().txtSitepinFile.Text.Get(), QStringLiteral("/my/pins.htm"));
 }
 
 TEST_F(Preferences, BrowseAsksForAnHtmlFileAndACancelChangesNothing)
@@ -218,7 +205,7 @@ TEST_F(Preferences, BrowseAsksForAnHtmlFileAndACancelChangesNothing)
     answer = QStringLiteral("/home/someone/new pins.html");
     Prefs().cmdBrowseSitepin.PressByUser();
     EXPECT_EQ(Prefs().txtSitepinFile.Text.Get(), QStringLiteral("/home/someone/new pins.html"));
-    EXPECT_EQ(Pref(stored::SitepinFile), QStringLiteral("<missing>"));  // stored only by a Save
+    EXPECT_EQ(Pref("SitepinFile"), QStringLiteral("<missing>"));  // stored only by a Save
 }
 
 }  // namespace
