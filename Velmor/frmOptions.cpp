@@ -219,11 +219,6 @@ void frmOptions::Form_QueryUnload(int16_t& Cancel, int16_t UnloadMode)
     SaveOptions();  // every close, whatever its cause
 }
 
-void frmOptions::Form_Unload(int16_t& Cancel)
-{
-    (void)Cancel;
-}
-
 void frmOptions::cmdSaveExit_Click()
 {
     Unload();

@@ -12,11 +12,6 @@ constexpr bool SUCCEEDED(HRESULT hr) { return hr >= 0; }
 constexpr bool FAILED(HRESULT hr) { return hr < 0; }
 
 constexpr HRESULT MakeHResult(std::uint32_t bits) { return static_cast<HRESULT>(bits); }
-// A system error number as a status (facility 7).
-constexpr HRESULT HRESULT_FROM_WIN32(std::uint32_t error)
-{
-    return error == 0 ? 0 : MakeHResult(0x80070000u | (error & 0xFFFFu));
-}
 // A run-time error number of the forms runtime as a status (facility 10).
 constexpr HRESULT HResultFromRuntimeError(int number)
 {
