@@ -62,6 +62,5 @@ protected:
     void Form_QueryUnload(int16_t& Cancel, int16_t UnloadMode) override;
 
 private:
-    void CheckLimits();
     void SaveOptions();
 };
