@@ -84,7 +84,7 @@ void frmOptions::Design()
     HScrollSize.Max = Game::SizeChoices.highest;
     HScrollSize.SmallChange = 10;
     HScrollSize.LargeChange = 50;
-    HScrollSize.Value = 300;
+    HScrollSize.Value = Default(Game::Size);
     HScrollSize.TabIndex = 3;
 
     struct ButtonDesign { plat::CommandButton& button; const char* caption; float top; int tabIndex; };
