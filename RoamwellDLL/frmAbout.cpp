@@ -141,25 +141,19 @@ void frmAbout::StartSysInfo()
 
 bool frmAbout::GetKeyValue(plat::HKEY KeyRoot, const QString& KeyName, const QString& SubKeyRef, QString& KeyVal)
 {
-    plat::HKEY hKey = 0;
-    bool result = false;
-    struct CloseOnExit {
-        plat::HKEY& key;
-        ~CloseOnExit() { plat::RegCloseKey(key); }  // also after a failed open (key 0)
-    } closer{hKey};
-
-    if (plat::RegOpenKeyEx(KeyRoot, KeyName, 0, KeyAccess, &hKey) != plat::ERROR_SUCCESS) {
+    plat::RegKey hKey;  // closed on every way out
+    if (plat::RegOpenKeyEx(KeyRoot, KeyName, 0, KeyAccess, hKey.ReleaseAndGetAddressOf()) != plat::ERROR_SUCCESS) {
         KeyVal = QString();
-        return result;
+        return false;
     }
 
     QByteArray buffer(BufferSize, '\0');
     plat::DWORD size = BufferSize;
     plat::DWORD type = 0;
-    if (plat::RegQueryValueEx(hKey, SubKeyRef, &type, reinterpret_cast<std::uint8_t*>(buffer.data()), &size) !=
+    if (plat::RegQueryValueEx(hKey.Get(), SubKeyRef, &type, reinterpret_cast<std::uint8_t*>(buffer.data()), &size) !=
         plat::ERROR_SUCCESS) {
         KeyVal = QString();
-        return result;
+        return false;
     }
 
     // A final NUL is not part of the text; without one every byte counts.
@@ -181,8 +175,7 @@ bool frmAbout::GetKeyValue(plat::HKEY KeyRoot, const QString& KeyName, const QSt
     default:
         break;  // other types leave KeyVal as it was
     }
-    result = true;
-    return result;
+    return true;
 }
 
 }  // namespace RoamwellDLL

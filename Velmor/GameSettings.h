@@ -17,6 +17,12 @@ using Setting = plat::Setting<T>;
 
 inline constexpr char App[] = "Velmor";
 
+// The stored numbers the setup dialog offers for a setting, lowest to highest.
+struct Choices {
+    int16_t lowest;
+    int16_t highest;
+};
+
 // The game itself: the board window's placement, the well, the keys, the
 // high score and the background colour. The board window reads them at load.
 namespace Game {
@@ -27,6 +33,9 @@ inline constexpr Setting<float> Left{App, Section, "Left", "325"};
 inline constexpr Setting<int16_t> Size{App, Section, "Size", "300"};             // edge of one cell, twips
 inline constexpr Setting<int16_t> Columns{App, Section, "Columns", "20", 8};     // + 8: the last column index
 inline constexpr Setting<int16_t> Rows{App, Section, "Rows", "24", 1};           // + 1: the floor row's index
+inline constexpr Choices SizeChoices{100, 500};  // the size scroll bar's range
+inline constexpr Choices ColumnChoices{10, 30};  // the column list
+inline constexpr Choices RowChoices{15, 30};     // the row list
 inline constexpr Setting<int16_t> AsciiLeft{App, Section, "AsciiLeft", plat::DecimalText<plat::vbKeyLeft>};
 inline constexpr Setting<int16_t> AsciiRight{App, Section, "AsciiRight", plat::DecimalText<plat::vbKeyRight>};
 inline constexpr Setting<int16_t> AsciiRotate{App, Section, "AsciiRotate", plat::DecimalText<plat::vbKeyUp>};

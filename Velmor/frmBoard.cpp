@@ -20,6 +20,16 @@ using plat::I16;
 namespace {
 constexpr int SquarePool = 1440;
 
+// The least well the board builds: a cell above nothing (positions are
+// divided by the size), and room in the play field and above the floor for
+// the starter blocks.
+constexpr int16_t LeastSize = 1;
+constexpr int16_t LeastColumns = 9;
+constexpr int16_t LeastRows = 3;
+static_assert(Game::SizeChoices.lowest >= LeastSize && Game::ColumnChoices.lowest + Game::Columns.plus >= LeastColumns &&
+                  Game::RowChoices.lowest + Game::Rows.plus >= LeastRows,
+              "the setup dialog offers a well smaller than the board builds");
+
 QPixmap GamePicture(const char* file)
 {
     return QPixmap(plat::App::Path() + QLatin1Char('/') + QLatin1String(file));
@@ -139,12 +149,11 @@ frmBoard::Layout frmBoard::LayoutFor(int16_t size, int16_t columns, int16_t rows
 }
 
 // The layout of a well of these dimensions when it can be built and laid
-// out: a cell above nothing (positions are divided by the size), room for
-// the starter blocks, every 16-bit step of the layout and of the well's
-// set-up in range, and a square in the pool for every cell.
+// out: no smaller than the least well, every 16-bit step of the layout and
+// of the well's set-up in range, and a square in the pool for every cell.
 std::optional<frmBoard::Layout> frmBoard::FittingLayout(int16_t size, int16_t columns, int16_t rows)
 {
-    if (size < 1 || columns < 9 || rows < 3)
+    if (size < LeastSize || columns < LeastColumns || rows < LeastRows)
         return std::nullopt;
     try {
         const Layout layout = LayoutFor(size, columns, rows);

@@ -12,7 +12,6 @@
 
 using namespace modVelmor;
 using namespace GameSettings;
-using plat::CDbl;
 using plat::CStr;
 using plat::Skip;
 
@@ -80,14 +79,12 @@ void frmOptions::Design()
     cboColumns.Move(1995, 1260, 735, 315);
     cboColumns.TabIndex = 2;
 
-    // 100 to 500 twips keeps a cell above nothing and the largest well
-    // (30 by 30) inside the 16-bit arithmetic of the board's layout.
     HScrollSize.Move(180, 405, 2535, 255);
-    HScrollSize.Min = 100;
-    HScrollSize.Max = 500;
+    HScrollSize.Min = Game::SizeChoices.lowest;
+    HScrollSize.Max = Game::SizeChoices.highest;
     HScrollSize.SmallChange = 10;
     HScrollSize.LargeChange = 50;
-    HScrollSize.Value = 300;
+    HScrollSize.Value = Default(Game::Size);
     HScrollSize.TabIndex = 3;
 
     struct ButtonDesign { plat::CommandButton& button; const char* caption; float top; int tabIndex; };
@@ -139,9 +136,9 @@ void frmOptions::Form_Load()
     Skip([&] { SetIcon(board.Icon()); });
     Skip([&] { SetPicture(board.imgLeft.Picture()); });
 
-    for (int i = 10; i <= 30; ++i)
+    for (int i = Game::ColumnChoices.lowest; i <= Game::ColumnChoices.highest; ++i)
         Skip([&] { cboColumns.AddItem(CStr(i)); });
-    for (int i = 15; i <= 30; ++i)
+    for (int i = Game::RowChoices.lowest; i <= Game::RowChoices.highest; ++i)
         Skip([&] { cboRows.AddItem(CStr(i)); });
 
     Skip([&] {
@@ -174,27 +171,11 @@ void frmOptions::Form_Load()
     Skip([&] { HScrollSize.Value = ShownSize; });
 }
 
-// A list left without a selected entry by the load (a stored value outside
-// its range) has no text to check; SaveOptions keeps its stored value.
-void frmOptions::CheckLimits()
-{
-    if (cboColumns.ListIndex >= 0) {
-        if (CDbl(cboColumns.Text) > 30)
-            cboColumns.Text = QStringLiteral("30");
-        if (CDbl(cboColumns.Text) < 10)
-            cboColumns.Text = QStringLiteral("10");
-    }
-    if (cboRows.ListIndex >= 0) {
-        if (CDbl(cboRows.Text) > 30)
-            cboRows.Text = QStringLiteral("30");
-        if (CDbl(cboRows.Text) < 15)
-            cboRows.Text = QStringLiteral("15");
-    }
-}
-
+// The lists hold only their own entries, so a list's text needs no check
+// of its range. A list left without a selected entry by the load (a stored
+// value outside its range) keeps the stored value.
 void frmOptions::SaveOptions()
 {
-    CheckLimits();
     Write(Start::Windowstate, CStr(int(WindowState)));
     if (WindowState != plat::vbNormal)
         return;
@@ -217,11 +198,6 @@ void frmOptions::Form_QueryUnload(int16_t& Cancel, int16_t UnloadMode)
     (void)Cancel;
     (void)UnloadMode;
     SaveOptions();  // every close, whatever its cause
-}
-
-void frmOptions::Form_Unload(int16_t& Cancel)
-{
-    (void)Cancel;
 }
 
 void frmOptions::cmdSaveExit_Click()

@@ -60,9 +60,7 @@ protected:
     void Design() override;
     void Form_Load() override;
     void Form_QueryUnload(int16_t& Cancel, int16_t UnloadMode) override;
-    void Form_Unload(int16_t& Cancel) override;
 
 private:
-    void CheckLimits();
     void SaveOptions();
 };

@@ -4,32 +4,16 @@
 // a regular one was expected, and a name made safe to print on a terminal.
 
 #include <QString>
-#include <cstring>
 #include <sys/stat.h>
+#include <system_error>
 
 namespace plat {
-
-namespace detail {
-
-// strerror_r comes in two flavours; each gives its text one way.
-inline const char* ChosenErrorText(const char* gnuText, const char*)
-{
-    return gnuText;
-}
-inline const char* ChosenErrorText(int xsiResult, const char* buffer)
-{
-    return xsiResult == 0 ? buffer : nullptr;
-}
-
-}  // namespace detail
 
 // The system's words for an errno value ("No space left on device"): the
 // one text every message of the platform gives for a failed call.
 inline QString SystemErrorText(int error)
 {
-    char buffer[256] = {};
-    const char* text = detail::ChosenErrorText(::strerror_r(error, buffer, sizeof buffer), buffer);
-    return text ? QString::fromLocal8Bit(text) : QStringLiteral("Unknown error %1").arg(error);
+    return QString::fromLocal8Bit(std::generic_category().message(error));
 }
 
 // What a file of this mode is, for a message: "a directory", "a FIFO".

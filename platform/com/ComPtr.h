@@ -64,17 +64,6 @@ public:
         return p_->QueryInterface(IidOf<U>(), other->ReleaseAndGetVoidAddress());
     }
 
-    // Copies the reference into an out parameter (with AddRef).
-    HRESULT CopyTo(T** out) const
-    {
-        if (!out)
-            return E_POINTER;
-        *out = p_;
-        if (p_)
-            p_->AddRef();
-        return S_OK;
-    }
-
 private:
     T* p_ = nullptr;
 };

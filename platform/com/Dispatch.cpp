@@ -79,6 +79,114 @@ HRESULT DispatchGetIDsOfNames(const InterfaceDesc* iface, REFIID riid, LPOLESTR*
     return hr;
 }
 
+namespace {
+
+// Which entry of rgvarg feeds each declared parameter: the positional ones
+// from the end of the array, the named ones by their dispatch identifier.
+HRESULT ArgumentSources(const FuncDesc& f, const DISPPARAMS& params, std::vector<int>* from, UINT* argErr)
+{
+    const std::size_t n = f.ArgumentCount();
+    from->assign(n, -1);
+    const UINT positional = params.cArgs - params.cNamedArgs;
+    for (UINT i = 0; i < positional; ++i)
+        (*from)[i] = static_cast<int>(params.cArgs - 1 - i);
+    for (UINT k = 0; k < params.cNamedArgs; ++k) {
+        DISPID id = params.rgdispidNamedArgs[k];
+        if (id == DISPID_PROPERTYPUT && (f.kind & (INVOKE_PROPERTYPUT | INVOKE_PROPERTYPUTREF)) && n > 0)
+            id = static_cast<DISPID>(n - 1);
+        if (id < 0 || static_cast<std::size_t>(id) >= n || (*from)[static_cast<std::size_t>(id)] != -1) {
+            if (argErr)
+                *argErr = k;
+            return DISP_E_PARAMNOTFOUND;
+        }
+        (*from)[static_cast<std::size_t>(id)] = static_cast<int>(k);
+    }
+    return S_OK;
+}
+
+// The arguments of one call, each of its parameter's declared type.
+struct Arguments {
+    std::vector<Variant> temps;   // converted copies, and the [retval] slot
+    std::vector<VARIANT> cells;   // what the bound method receives
+    std::vector<bool> writeBack;  // a converted by-reference argument to store back
+};
+
+// The caller's own variable where it is already a reference of the declared
+// type, otherwise a converted copy.
+HRESULT PrepareArguments(const FuncDesc& f, const DISPPARAMS& params, const std::vector<int>& from, Arguments* args,
+                         UINT* argErr)
+{
+    const std::size_t n = f.ArgumentCount();
+    args->temps.resize(f.params.size());
+    args->cells.resize(f.params.size());
+    args->writeBack.assign(n, false);
+    for (std::size_t i = 0; i < f.params.size(); ++i) {
+        const ParamDesc& p = f.params[i];
+        Variant& temp = args->temps[i];
+        VARIANT& cell = args->cells[i];
+        if (i >= n) {  // the [retval] parameter
+            cell.vt = VT_BYREF | p.vt;
+            cell.byref = p.vt == VT_VARIANT ? static_cast<void*>(&temp) : &temp.llVal;
+            temp.vt = p.vt == VT_VARIANT ? VARTYPE(VT_EMPTY) : p.vt;
+            continue;
+        }
+        const VARIANT& arg = params.rgvarg[from[i]];
+        if (p.byRef && arg.vt == (VT_BYREF | p.vt)) {
+            cell = arg;
+            continue;
+        }
+        const HRESULT hr = p.vt == VT_VARIANT ? VariantCopyInd(&temp, &arg)
+                                              : VariantChangeType(&temp, &arg, VARIANT_ALPHABOOL, p.vt);
+        if (FAILED(hr)) {
+            if (argErr)
+                *argErr = static_cast<UINT>(from[i]);
+            return hr == DISP_E_OVERFLOW ? DISP_E_OVERFLOW : DISP_E_TYPEMISMATCH;
+        }
+        if (p.byRef) {
+            cell.vt = VT_BYREF | p.vt;
+            cell.byref = p.vt == VT_VARIANT ? static_cast<void*>(&temp) : &temp.llVal;
+            args->writeBack[i] = (arg.vt & VT_BYREF) != 0;
+        } else {
+            cell = temp;  // borrowed for the call
+        }
+    }
+    return S_OK;
+}
+
+// A by-reference argument that needed converting gets its new value back,
+// also after a failure: what the method did before failing stays done.
+HRESULT WriteBack(const Arguments& args, const DISPPARAMS& params, const std::vector<int>& from, UINT* argErr)
+{
+    HRESULT backHr = S_OK;
+    for (std::size_t i = 0; i < args.writeBack.size(); ++i) {
+        if (!args.writeBack[i])
+            continue;
+        // temps[i] may hold a value the callee stored through the slot.
+        const HRESULT w = VariantStoreByRef(params.rgvarg[from[i]], args.temps[i]);
+        if (FAILED(w) && SUCCEEDED(backHr)) {
+            backHr = w;
+            if (argErr)
+                *argErr = static_cast<UINT>(from[i]);
+        }
+    }
+    return backHr;
+}
+
+// The method's failure, told through the exception information.
+HRESULT MethodFailed(HRESULT hr, EXCEPINFO* excepInfo, const QString& source)
+{
+    const auto info = TakeErrorInfo();
+    if (excepInfo) {
+        ClearExcepInfo(excepInfo);
+        excepInfo->scode = hr;
+        excepInfo->bstrSource = SysAllocQString(info && !info->source.isEmpty() ? info->source : source);
+        excepInfo->bstrDescription = SysAllocQString(info ? info->description : HResultText(hr));
+    }
+    return DISP_E_EXCEPTION;
+}
+
+}  // namespace
+
 HRESULT DispatchInvoke(const InterfaceDesc* iface, const MemberLookup& lookup, void* self, DISPID member,
                        REFIID riid, WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO* excepInfo,
                        UINT* argErr, const QString& source)
@@ -101,106 +209,34 @@ HRESULT DispatchInvoke(const InterfaceDesc* iface, const MemberLookup& lookup, v
                      qPrintable(iface->name), qPrintable(f->name));
         return E_UNEXPECTED;
     }
-
-    const std::size_t n = f->ArgumentCount();
-    if (params->cArgs != n)
+    if (params->cArgs != f->ArgumentCount())
         return DISP_E_BADPARAMCOUNT;
 
-    // Which entry of rgvarg feeds each declared parameter.
-    std::vector<int> from(n, -1);
-    const UINT positional = params->cArgs - params->cNamedArgs;
-    for (UINT i = 0; i < positional; ++i)
-        from[i] = static_cast<int>(params->cArgs - 1 - i);
-    for (UINT k = 0; k < params->cNamedArgs; ++k) {
-        DISPID id = params->rgdispidNamedArgs[k];
-        if (id == DISPID_PROPERTYPUT && (f->kind & (INVOKE_PROPERTYPUT | INVOKE_PROPERTYPUTREF)) && n > 0)
-            id = static_cast<DISPID>(n - 1);
-        if (id < 0 || static_cast<std::size_t>(id) >= n || from[static_cast<std::size_t>(id)] != -1) {
-            if (argErr)
-                *argErr = k;
-            return DISP_E_PARAMNOTFOUND;
-        }
-        from[static_cast<std::size_t>(id)] = static_cast<int>(k);
-    }
-
-    // Arguments of the declared type: the caller's own variable when it is
-    // already a reference of that type, otherwise a converted copy.
-    std::vector<Variant> temps(f->params.size());
-    std::vector<VARIANT> cells(f->params.size());
-    std::vector<bool> writeBack(n, false);
-    for (std::size_t i = 0; i < f->params.size(); ++i) {
-        const ParamDesc& p = f->params[i];
-        if (i >= n) {  // the [retval] parameter
-            cells[i].vt = VT_BYREF | p.vt;
-            cells[i].byref = p.vt == VT_VARIANT ? static_cast<void*>(&temps[i]) : &temps[i].llVal;
-            temps[i].vt = p.vt == VT_VARIANT ? VARTYPE(VT_EMPTY) : p.vt;
-            continue;
-        }
-        const VARIANT& arg = params->rgvarg[from[i]];
-        const bool callerRef = arg.vt & VT_BYREF;
-        if (p.byRef && arg.vt == (VT_BYREF | p.vt)) {
-            cells[i] = arg;
-            continue;
-        }
-        HRESULT hr = S_OK;
-        if (p.vt == VT_VARIANT)
-            hr = VariantCopyInd(&temps[i], &arg);
-        else
-            hr = VariantChangeType(&temps[i], &arg, VARIANT_ALPHABOOL, p.vt);
-        if (FAILED(hr)) {
-            if (argErr)
-                *argErr = static_cast<UINT>(from[i]);
-            return hr == DISP_E_OVERFLOW ? DISP_E_OVERFLOW : DISP_E_TYPEMISMATCH;
-        }
-        if (p.byRef) {
-            cells[i].vt = VT_BYREF | p.vt;
-            cells[i].byref = p.vt == VT_VARIANT ? static_cast<void*>(&temps[i]) : &temps[i].llVal;
-            writeBack[i] = callerRef;
-        } else {
-            cells[i] = temps[i];  // borrowed for the call
-        }
-    }
+    std::vector<int> from;
+    if (const HRESULT hr = ArgumentSources(*f, *params, &from, argErr); FAILED(hr))
+        return hr;
+    Arguments args;
+    if (const HRESULT hr = PrepareArguments(*f, *params, from, &args, argErr); FAILED(hr))
+        return hr;
 
     HRESULT hr = E_UNEXPECTED;
     try {
-        hr = bound->call(self, cells.data());
+        hr = bound->call(self, args.cells.data());
     } catch (...) {
         SetErrorInfo(source, QStringLiteral("Unexpected failure"));
         hr = E_UNEXPECTED;
     }
+    const HRESULT backHr = WriteBack(args, *params, from, argErr);
 
-    // A by-reference argument that needed converting gets its new value back,
-    // also after a failure: what the method did before failing stays done.
-    HRESULT backHr = S_OK;
-    for (std::size_t i = 0; i < n; ++i) {
-        if (!writeBack[i])
-            continue;
-        // temps[i] may hold a value the callee stored through the slot.
-        const HRESULT w = VariantStoreByRef(params->rgvarg[from[i]], temps[i]);
-        if (FAILED(w) && SUCCEEDED(backHr)) {
-            backHr = w;
-            if (argErr)
-                *argErr = static_cast<UINT>(from[i]);
-        }
-    }
-
-    if (FAILED(hr)) {
-        const auto info = TakeErrorInfo();
-        if (excepInfo) {
-            ClearExcepInfo(excepInfo);
-            excepInfo->scode = hr;
-            excepInfo->bstrSource = SysAllocQString(info && !info->source.isEmpty() ? info->source : source);
-            excepInfo->bstrDescription = SysAllocQString(info ? info->description : HResultText(hr));
-        }
-        return DISP_E_EXCEPTION;
-    }
+    if (FAILED(hr))
+        return MethodFailed(hr, excepInfo, source);
     if (FAILED(backHr))
         return backHr == DISP_E_OVERFLOW ? DISP_E_OVERFLOW : DISP_E_TYPEMISMATCH;
     if (result) {
         VariantClear(result);
         if (f->HasRetval()) {
-            *static_cast<VARIANT*>(result) = temps.back();
-            VariantInit(&temps.back());
+            *static_cast<VARIANT*>(result) = args.temps.back();
+            VariantInit(&args.temps.back());
         }
     }
     return S_OK;

@@ -56,7 +56,6 @@ public:
     // Live objects, class factories and server locks keep the library loaded.
     void Lock() { ++locks_; }
     void Unlock() { --locks_; }
-    long LockCount() const { return locks_; }
 
     const ServerDescription& Description() const { return description_; }
     QString ProgId(const ClassDescription& c) const { return description_.projectName + u'.' + c.name; }

@@ -37,7 +37,6 @@ public:
         : b_(b), pos_(from), end_(to < 0 ? b.size() : to) {}
     bool Ok() const { return ok_; }
     qsizetype Pos() const { return pos_; }
-    void Seek(qsizetype p) { pos_ = p; }
     std::uint32_t U16() { return static_cast<std::uint32_t>(Take(2)); }
     std::uint32_t U32() { return static_cast<std::uint32_t>(Take(4)); }
     QByteArray Bytes(qsizetype n)

@@ -259,6 +259,141 @@ QByteArray TypeLibDesc::Serialize() const
     return QJsonDocument(lib).toJson(QJsonDocument::Compact);
 }
 
+namespace {
+
+// Interfaces and classes share one space of names, compared without regard
+// to case.
+class ClaimedNames {
+public:
+    explicit ClaimedNames(QString library) : library_(std::move(library)) {}
+    void Claim(const QString& name)
+    {
+        if (!names_.insert(name.toLower()).second)
+            throw Bad{QStringLiteral("%1: the name %2 is used twice").arg(library_, name)};
+    }
+
+private:
+    QString library_;
+    std::set<QString> names_;
+};
+
+ParamDesc ParamFrom(const QJsonObject& po, const QString& where)
+{
+    ParamDesc p;
+    p.name = NameFrom(po, where);
+    const auto vt = VarTypeFromName(po.value(QLatin1String("type")).toString());
+    if (!vt)
+        throw Bad{QStringLiteral("%1(%2): unknown type \"%3\"")
+                      .arg(where, p.name, po.value(QLatin1String("type")).toString())};
+    p.vt = *vt;
+    p.byRef = po.value(QLatin1String("byref")).toBool();
+    if (po.contains(QLatin1String("flags")))
+        p.flags = static_cast<std::uint16_t>(FlagsFromJson(po.value(QLatin1String("flags")), ParamFlagNames, where));
+    if ((p.flags & PARAMFLAG_FRETVAL) && !p.byRef)
+        throw Bad{where + QStringLiteral(": a retval parameter is passed by reference")};
+    return p;
+}
+
+// A method's parameters, of which only the last can be the retval.
+std::vector<ParamDesc> ParamsFrom(const QJsonValue& v, const QString& where)
+{
+    std::vector<ParamDesc> params;
+    for (const QJsonValue& pv : v.toArray())
+        params.push_back(ParamFrom(pv.toObject(), where));
+    for (std::size_t k = 0; k + 1 < params.size(); ++k)
+        if (params[k].flags & PARAMFLAG_FRETVAL)
+            throw Bad{where + QStringLiteral(": only the last parameter can be retval")};
+    return params;
+}
+
+QString MethodPlace(const QString& interfaceName, const FuncDesc& f)
+{
+    return interfaceName + u'.' + f.name;
+}
+
+// A method's name, dispatch identifier, kind and description.
+FuncDesc FuncFrom(const QJsonObject& mo, const QString& interfaceName)
+{
+    FuncDesc f;
+    f.name = NameFrom(mo, interfaceName);
+    const QString where = MethodPlace(interfaceName, f);
+    f.memid = DispIdFrom(mo.value(QLatin1String("dispid")), where);
+    const QJsonValue kind = mo.value(QLatin1String("kind"));
+    f.kind = kind.isUndefined() ? INVOKE_FUNC
+                                : static_cast<InvokeKind>(FlagsFromJson(QJsonArray{kind}, KindNames, where));
+    f.doc = mo.value(QLatin1String("doc")).toString();
+    return f;
+}
+
+// An interface's methods, each dispatch identifier and each name used once
+// per kind.
+InterfaceDesc InterfaceFrom(const QJsonObject& io, ClaimedNames& names)
+{
+    InterfaceDesc i;
+    i.name = NameFrom(io, QStringLiteral("interface"));
+    names.Claim(i.name);
+    i.iid = GuidFrom(io.value(QLatin1String("iid")), i.name);
+    i.flags = FlagsFromJson(io.value(QLatin1String("flags")), TypeFlagNames, i.name);
+    i.doc = io.value(QLatin1String("doc")).toString();
+    std::set<std::pair<DISPID, int>> ids;
+    std::set<std::pair<QString, int>> declared;  // lower-case name and kind
+    for (const QJsonValue& mv : io.value(QLatin1String("methods")).toArray()) {
+        const QJsonObject mo = mv.toObject();
+        FuncDesc f = FuncFrom(mo, i.name);
+        const QString where = MethodPlace(i.name, f);
+        if (!ids.insert({f.memid, f.kind}).second)
+            throw Bad{where + QStringLiteral(": dispatch identifier used twice")};
+        if (!declared.insert({f.name.toLower(), f.kind}).second)
+            throw Bad{where + QStringLiteral(": declared twice")};
+        f.params = ParamsFrom(mo.value(QLatin1String("params")), where);
+        i.funcs.push_back(std::move(f));
+    }
+    return i;
+}
+
+// The interfaces a class names are found by name among the library's own.
+CoClassDesc CoClassFrom(const QJsonObject& co, ClaimedNames& names, const std::map<QString, IID>& interfaceByName)
+{
+    CoClassDesc c;
+    c.name = NameFrom(co, QStringLiteral("coclass"));
+    names.Claim(c.name);
+    c.clsid = GuidFrom(co.value(QLatin1String("clsid")), c.name);
+    c.flags = FlagsFromJson(co.value(QLatin1String("flags")), TypeFlagNames, c.name);
+    c.doc = co.value(QLatin1String("doc")).toString();
+    auto interfaceNamed = [&](const QJsonValue& v) {
+        const auto it = interfaceByName.find(v.toString().toLower());
+        if (it == interfaceByName.end())
+            throw Bad{QStringLiteral("%1: no interface \"%2\" in the library").arg(c.name, v.toString())};
+        return it->second;
+    };
+    for (const QJsonValue& v : co.value(QLatin1String("interfaces")).toArray())
+        c.interfaces.push_back(interfaceNamed(v));
+    c.defaultInterface = interfaceNamed(co.value(QLatin1String("default")));
+    return c;
+}
+
+// The library's name, identifier, version, description and imports.
+TypeLibDesc LibraryFrom(const QJsonObject& o)
+{
+    TypeLibDesc lib;
+    lib.name = NameFrom(o, QStringLiteral("library"));
+    lib.libid = GuidFrom(o.value(QLatin1String("libid")), lib.name);
+    const QStringList version = o.value(QLatin1String("version")).toString().split(u'.');
+    bool okMajor = false, okMinor = false;
+    if (version.size() != 2)
+        throw Bad{lib.name + QStringLiteral(": version must read major.minor")};
+    lib.major = version[0].toUShort(&okMajor);
+    lib.minor = version[1].toUShort(&okMinor);
+    if (!okMajor || !okMinor)
+        throw Bad{lib.name + QStringLiteral(": bad version")};
+    lib.doc = o.value(QLatin1String("doc")).toString();
+    for (const QJsonValue& v : o.value(QLatin1String("imports")).toArray())
+        lib.imports << v.toString();
+    return lib;
+}
+
+}  // namespace
+
 std::optional<TypeLibDesc> TypeLibDesc::Deserialize(const QByteArray& bytes, QString* error)
 {
     QJsonParseError parseError;
@@ -267,96 +402,16 @@ std::optional<TypeLibDesc> TypeLibDesc::Deserialize(const QByteArray& bytes, QSt
         if (!document.isObject())
             throw Bad{QStringLiteral("not a type library: %1").arg(parseError.errorString())};
         const QJsonObject o = document.object();
-        TypeLibDesc lib;
-        lib.name = NameFrom(o, QStringLiteral("library"));
-        lib.libid = GuidFrom(o.value(QLatin1String("libid")), lib.name);
-        const QStringList version = o.value(QLatin1String("version")).toString().split(u'.');
-        bool okMajor = false, okMinor = false;
-        if (version.size() != 2)
-            throw Bad{lib.name + QStringLiteral(": version must read major.minor")};
-        lib.major = version[0].toUShort(&okMajor);
-        lib.minor = version[1].toUShort(&okMinor);
-        if (!okMajor || !okMinor)
-            throw Bad{lib.name + QStringLiteral(": bad version")};
-        lib.doc = o.value(QLatin1String("doc")).toString();
-        for (const QJsonValue& v : o.value(QLatin1String("imports")).toArray())
-            lib.imports << v.toString();
-
-        std::set<QString> typeNames;
+        TypeLibDesc lib = LibraryFrom(o);
+        ClaimedNames names(lib.name);
         std::map<QString, IID> interfaceByName;  // by lower-case name
-        auto claimName = [&](const QString& n) {
-            if (!typeNames.insert(n.toLower()).second)
-                throw Bad{QStringLiteral("%1: the name %2 is used twice").arg(lib.name, n)};
-        };
         for (const QJsonValue& iv : o.value(QLatin1String("interfaces")).toArray()) {
-            const QJsonObject io = iv.toObject();
-            InterfaceDesc i;
-            i.name = NameFrom(io, QStringLiteral("interface"));
-            claimName(i.name);
-            i.iid = GuidFrom(io.value(QLatin1String("iid")), i.name);
-            i.flags = FlagsFromJson(io.value(QLatin1String("flags")), TypeFlagNames, i.name);
-            i.doc = io.value(QLatin1String("doc")).toString();
-            std::set<std::pair<DISPID, int>> ids;
-            std::set<std::pair<QString, int>> declared;  // lower-case name and kind
-            for (const QJsonValue& mv : io.value(QLatin1String("methods")).toArray()) {
-                const QJsonObject mo = mv.toObject();
-                FuncDesc f;
-                f.name = NameFrom(mo, i.name);
-                const QString where = i.name + u'.' + f.name;
-                f.memid = DispIdFrom(mo.value(QLatin1String("dispid")), where);
-                const QJsonValue kind = mo.value(QLatin1String("kind"));
-                f.kind = kind.isUndefined()
-                             ? INVOKE_FUNC
-                             : static_cast<InvokeKind>(FlagsFromJson(QJsonArray{kind}, KindNames, where));
-                f.doc = mo.value(QLatin1String("doc")).toString();
-                if (!ids.insert({f.memid, f.kind}).second)
-                    throw Bad{where + QStringLiteral(": dispatch identifier used twice")};
-                if (!declared.insert({f.name.toLower(), f.kind}).second)
-                    throw Bad{where + QStringLiteral(": declared twice")};
-                for (const QJsonValue& pv : mo.value(QLatin1String("params")).toArray()) {
-                    const QJsonObject po = pv.toObject();
-                    ParamDesc p;
-                    p.name = NameFrom(po, where);
-                    const auto vt = VarTypeFromName(po.value(QLatin1String("type")).toString());
-                    if (!vt)
-                        throw Bad{QStringLiteral("%1(%2): unknown type \"%3\"")
-                                      .arg(where, p.name, po.value(QLatin1String("type")).toString())};
-                    p.vt = *vt;
-                    p.byRef = po.value(QLatin1String("byref")).toBool();
-                    if (po.contains(QLatin1String("flags")))
-                        p.flags = static_cast<std::uint16_t>(
-                            FlagsFromJson(po.value(QLatin1String("flags")), ParamFlagNames, where));
-                    if ((p.flags & PARAMFLAG_FRETVAL) && !p.byRef)
-                        throw Bad{where + QStringLiteral(": a retval parameter is passed by reference")};
-                    f.params.push_back(p);
-                }
-                for (std::size_t k = 0; k + 1 < f.params.size(); ++k)
-                    if (f.params[k].flags & PARAMFLAG_FRETVAL)
-                        throw Bad{where + QStringLiteral(": only the last parameter can be retval")};
-                i.funcs.push_back(f);
-            }
+            InterfaceDesc i = InterfaceFrom(iv.toObject(), names);
             interfaceByName.emplace(i.name.toLower(), i.iid);
-            lib.interfaces.push_back(i);
+            lib.interfaces.push_back(std::move(i));
         }
-        auto interfaceNamed = [&](const QJsonValue& v, const QString& where) {
-            const auto it = interfaceByName.find(v.toString().toLower());
-            if (it == interfaceByName.end())
-                throw Bad{QStringLiteral("%1: no interface \"%2\" in the library").arg(where, v.toString())};
-            return it->second;
-        };
-        for (const QJsonValue& cv : o.value(QLatin1String("coclasses")).toArray()) {
-            const QJsonObject co = cv.toObject();
-            CoClassDesc c;
-            c.name = NameFrom(co, QStringLiteral("coclass"));
-            claimName(c.name);
-            c.clsid = GuidFrom(co.value(QLatin1String("clsid")), c.name);
-            c.flags = FlagsFromJson(co.value(QLatin1String("flags")), TypeFlagNames, c.name);
-            c.doc = co.value(QLatin1String("doc")).toString();
-            for (const QJsonValue& v : co.value(QLatin1String("interfaces")).toArray())
-                c.interfaces.push_back(interfaceNamed(v, c.name));
-            c.defaultInterface = interfaceNamed(co.value(QLatin1String("default")), c.name);
-            lib.coclasses.push_back(c);
-        }
+        for (const QJsonValue& cv : o.value(QLatin1String("coclasses")).toArray())
+            lib.coclasses.push_back(CoClassFrom(cv.toObject(), names, interfaceByName));
         return lib;
     } catch (const Bad& bad) {
         if (error)

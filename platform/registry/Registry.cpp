@@ -373,22 +373,6 @@ LONG RegEnumKeyEx(HKEY key, DWORD index, QString* name)
     return ERROR_SUCCESS;
 }
 
-LONG RegEnumValue(HKEY key, DWORD index, QString* name, DWORD* type)
-{
-    const auto h = Resolve(key);
-    if (!h)
-        return ERROR_INVALID_HANDLE;
-    const auto found = FindForRead(h->view, h->path);
-    if (!found || index >= found->Values().size())
-        return ERROR_NO_MORE_ITEMS;
-    const registry::Value& v = found->Values()[index];
-    if (name)
-        *name = v.name;
-    if (type)
-        *type = v.type;
-    return ERROR_SUCCESS;
-}
-
 LONG RegCloseKey(HKEY key)
 {
     if (key == HKEY_CLASSES_ROOT || key == HKEY_CURRENT_USER || key == HKEY_LOCAL_MACHINE)

@@ -107,7 +107,6 @@ LONG RegDeleteTree(HKEY key, const QString& subKey);
 
 // Enumeration by index; ERROR_NO_MORE_ITEMS past the end.
 LONG RegEnumKeyEx(HKEY key, DWORD index, QString* name);
-LONG RegEnumValue(HKEY key, DWORD index, QString* name, DWORD* type = nullptr);
 
 // Closing 0 or a closed handle gives ERROR_INVALID_HANDLE and does nothing else.
 LONG RegCloseKey(HKEY key);

@@ -29,7 +29,6 @@ public:
 
     int LBound(int dimension) const { return dimension == 1 ? lo1_ : lo2_; }
     int UBound(int dimension) const { return dimension == 1 ? hi1_ : hi2_; }
-    bool Dimensioned() const { return !data_.empty(); }
 
 private:
     size_t Offset(int i, int j) const

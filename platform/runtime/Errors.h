@@ -57,17 +57,17 @@ private:
 
 [[noreturn]] void Raise(int number, const QString& description = {});
 
-// Statement-skipping mode: runs one statement and swallows a run-time error.
-// Returns false when the statement failed.
+// Statement-skipping mode: runs one statement and swallows a run-time error
+// of the platform. Returns false when the statement failed. Anything else
+// (an out-of-memory, a fault of the program) is no error a statement can
+// skip, and passes on to the event boundary.
 template <class F>
-bool Skip(F&& statement) noexcept
+bool Skip(F&& statement)
 {
     try {
         statement();
         return true;
     } catch (const RuntimeError&) {
-        return false;
-    } catch (const std::exception&) {
         return false;
     }
 }

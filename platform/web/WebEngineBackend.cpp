@@ -2,6 +2,8 @@
 // its own, loaded by the control on first use (see WebBackend.h).
 #include "platform/web/WebBackend.h"
 
+#include "platform/Diagnostics.h"
+
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
@@ -32,7 +34,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -332,7 +333,7 @@ void EngineBackend::Finished(Saving* save)
         const QString written = QDir(download.downloadDirectory()).filePath(download.downloadFileName());
         // rename() replaces a file the person chose to overwrite in one step.
         if (std::rename(QFile::encodeName(written).constData(), QFile::encodeName(done->target).constData()) != 0)
-            failure = QString::fromLocal8Bit(std::strerror(errno));
+            failure = SystemErrorText(errno);
     } else {
         failure = InterruptText(download.interruptReason());
         // The engine would keep an interrupted download to resume it later;

@@ -51,6 +51,112 @@ void CheckText(BSTR text, std::uint32_t byteCount, const void* from, const QStri
     fuzz::Expect(bytes[byteCount] == 0 && bytes[byteCount + 1] == 0, "a text ends in NUL", what);
 }
 
+// The operations that take no length: a free, a round trip through
+// QString, a copy through the owning wrapper.
+void Unsized(int op, BSTR& slot, const QString& what)
+{
+    switch (op) {
+    case 5:
+        SysFreeString(slot);
+        slot = nullptr;
+        break;
+    case 6: {
+        const QString q = QStringFromBSTR(slot);
+        fuzz::Expect(q.size() == qsizetype(SysStringLen(slot)), "a text keeps its length as a QString", what);
+        BSTR back = SysAllocQString(q);
+        CheckText(back, SysStringByteLen(slot) & ~1u, slot, what);
+        SysFreeString(back);
+        break;
+    }
+    case 7: {
+        const BStr owner = BStr::Attach(SysAllocStringLen(slot, SysStringLen(slot)));
+        const BStr copy = owner;
+        fuzz::Expect(copy.Length() == SysStringLen(slot), "a BStr copies whole", what);
+        break;
+    }
+    default: break;
+    }
+}
+
+// A length and the text after it, as the input holds them.
+struct Sized {
+    std::uint32_t n = 0;
+    std::vector<OLECHAR> text;  // exactly what the input holds, and a NUL
+    bool whole = false;         // the input holds all n units
+};
+
+// Reads the length and up to that many units (bytes for
+// SysAllocStringByteLen) from `at` on; false when no length is left.
+bool ReadSized(const std::uint8_t* data, std::size_t size, std::size_t& at, int op, Sized* in)
+{
+    if (size - at < 4)
+        return false;
+    std::memcpy(&in->n, data + at, 4);  // little-endian hosts
+    at += 4;
+    const std::size_t unit = op == 1 ? 1 : 2;
+    const std::size_t taken = std::min<std::uint64_t>(in->n, (size - at) / unit);
+    // A copy of exactly what the input holds (and a NUL), so that reading
+    // past it is caught.
+    in->text.assign((taken * unit + 1) / 2 + 1, 0);
+    std::memcpy(in->text.data(), data + at, taken * unit);
+    at += taken * unit;
+    in->whole = taken == in->n;
+    return true;
+}
+
+// The operations that allocate: `chars` is the text, null for none.
+void Allocate(int op, BSTR& slot, const Sized& in, const OLECHAR* chars, bool tooLarge, const QString& sized)
+{
+    const std::uint32_t n = in.n;
+    switch (op) {
+    case 0: {
+        BSTR made = SysAllocStringLen(chars, n);
+        if (tooLarge) {
+            fuzz::Expect(made == nullptr, "a length no BSTR can have gives null", sized);
+            return;
+        }
+        SysFreeString(slot);
+        slot = made;
+        CheckText(slot, n * 2, chars, sized);
+        break;
+    }
+    case 3: {
+        const BSTR before = slot;
+        const bool done = SysReAllocStringLen(&slot, chars, n);
+        if (tooLarge) {
+            fuzz::Expect(!done && slot == before,
+                         "a reallocation to a length no BSTR can have fails and keeps the text", sized);
+            return;
+        }
+        fuzz::Expect(done, "a reallocation that fits succeeds", sized);
+        CheckText(slot, n * 2, chars, sized);
+        break;
+    }
+    case 1:
+        SysFreeString(slot);
+        slot = SysAllocStringByteLen(reinterpret_cast<const char*>(chars), n);
+        CheckText(slot, n, chars, sized, chars != nullptr);
+        break;
+    case 2:
+    case 4: {
+        const OLECHAR* nulTerminated = n == 0 ? nullptr : in.text.data();
+        std::uint32_t length = 0;
+        while (nulTerminated && nulTerminated[length])
+            ++length;
+        if (op == 2) {
+            SysFreeString(slot);
+            slot = SysAllocString(nulTerminated);
+        } else {
+            fuzz::Expect(SysReAllocString(&slot, nulTerminated), "a reallocation that fits succeeds", sized);
+        }
+        if (nulTerminated)
+            CheckText(slot, length * 2, nulTerminated, sized);
+        break;
+    }
+    default: break;
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -67,93 +173,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         BSTR& slot = held[slotIndex];
         const QString what = QStringLiteral("operation %1 on slot %2").arg(op).arg(slotIndex);
-        switch (op) {
-        case 5:
-            SysFreeString(slot);
-            slot = nullptr;
-            continue;
-        case 6: {
-            const QString q = QStringFromBSTR(slot);
-            fuzz::Expect(q.size() == qsizetype(SysStringLen(slot)), "a text keeps its length as a QString", what);
-            BSTR back = SysAllocQString(q);
-            CheckText(back, SysStringByteLen(slot) & ~1u, slot, what);
-            SysFreeString(back);
+        if (op >= 5) {
+            Unsized(op, slot, what);
             continue;
         }
-        case 7: {
-            const BStr owner = BStr::Attach(SysAllocStringLen(slot, SysStringLen(slot)));
-            const BStr copy = owner;
-            fuzz::Expect(copy.Length() == SysStringLen(slot), "a BStr copies whole", what);
+        Sized in;
+        if (!ReadSized(data, size, at, op, &in))
+            break;
+        const bool tooLarge = op != 1 && in.n >= Unrepresentable;
+        if (!in.whole && !tooLarge && in.n > Largest)
             continue;
-        }
-        default: break;
-        }
-
-        if (size - at < 4)
-            break;
-        std::uint32_t n = 0;
-        std::memcpy(&n, data + at, 4);  // little-endian hosts
-        at += 4;
-        const std::size_t unit = op == 1 ? 1 : 2;
-        const std::size_t taken = std::min<std::uint64_t>(n, (size - at) / unit);
-        // A copy of exactly what the input holds (and a NUL), so that reading
-        // past it is caught.
-        std::vector<OLECHAR> text((taken * unit + 1) / 2 + 1);
-        std::memcpy(text.data(), data + at, taken * unit);
-        at += taken * unit;
-        const bool whole = taken == n;
-        const bool tooLarge = op != 1 && n >= Unrepresentable;
-        if (!whole && !tooLarge && n > Largest)
-            continue;
-        const OLECHAR* chars = whole || tooLarge ? text.data() : nullptr;
-        const QString sized = what + QStringLiteral(" with length %1").arg(n);
-
-        switch (op) {
-        case 0: {
-            BSTR made = SysAllocStringLen(chars, n);
-            if (tooLarge) {
-                fuzz::Expect(made == nullptr, "a length no BSTR can have gives null", sized);
-                continue;
-            }
-            SysFreeString(slot);
-            slot = made;
-            CheckText(slot, n * 2, chars, sized);
-            break;
-        }
-        case 3: {
-            const BSTR before = slot;
-            const bool done = SysReAllocStringLen(&slot, chars, n);
-            if (tooLarge) {
-                fuzz::Expect(!done && slot == before,
-                             "a reallocation to a length no BSTR can have fails and keeps the text", sized);
-                continue;
-            }
-            fuzz::Expect(done, "a reallocation that fits succeeds", sized);
-            CheckText(slot, n * 2, chars, sized);
-            break;
-        }
-        case 1:
-            SysFreeString(slot);
-            slot = SysAllocStringByteLen(reinterpret_cast<const char*>(chars), n);
-            CheckText(slot, n, chars, sized, chars != nullptr);
-            break;
-        case 2:
-        case 4: {
-            const OLECHAR* nulTerminated = n == 0 ? nullptr : text.data();
-            std::uint32_t length = 0;
-            while (nulTerminated && nulTerminated[length])
-                ++length;
-            if (op == 2) {
-                SysFreeString(slot);
-                slot = SysAllocString(nulTerminated);
-            } else {
-                fuzz::Expect(SysReAllocString(&slot, nulTerminated), "a reallocation that fits succeeds", sized);
-            }
-            if (nulTerminated)
-                CheckText(slot, length * 2, nulTerminated, sized);
-            break;
-        }
-        }
+        const OLECHAR* chars = in.whole || tooLarge ? in.text.data() : nullptr;
+        Allocate(op, slot, in, chars, tooLarge, what + QStringLiteral(" with length %1").arg(in.n));
     }
     for (BSTR s : held)
         SysFreeString(s);

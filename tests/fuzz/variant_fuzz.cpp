@@ -153,56 +153,55 @@ struct Referenced {
     BSTR text = nullptr;
     IUnknown* unknown = nullptr;
     VARIANT inner{};
+
+    ~Referenced()
+    {
+        SysFreeString(text);
+        VariantClear(&inner);
+    }
 };
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+// The source the input describes: the value itself, or a reference to
+// `variable` holding it.
+VARIANT SourceOf(VARTYPE type, bool byRef, const QByteArray& value, const QString& text, Referenced& variable)
 {
-    if (size < 2)
-        return 0;
-    const VARTYPE targetType = data[0] & 0x7f;
-    const std::uint16_t flags = (data[0] & 0x80) ? VARIANT_ALPHABOOL : 0;
-    const VARTYPE sourceType = data[1] & 0x7f;
-    const bool byRef = data[1] & 0x80;
-    const QByteArray value = fuzz::Bytes(data + 2, size - 2);
-    const QString text = fuzz::Text(value);
-
-    Referenced variable;
     VARIANT source{};
     if (!byRef) {
-        source.vt = sourceType;
-        if (sourceType == VT_BSTR)
+        source.vt = type;
+        if (type == VT_BSTR)
             source.bstrVal = SysAllocQString(text);
-        else if (sourceType == VT_UNKNOWN || sourceType == VT_DISPATCH)
+        else if (type == VT_UNKNOWN || type == VT_DISPATCH)
             source.punkVal = nullptr;
         else
             std::memcpy(&source.llVal, value.constData(), std::min<std::size_t>(8, value.size()));
-    } else {
-        source.vt = VT_BYREF | sourceType;
-        std::memcpy(variable.raw, value.constData(), std::min<std::size_t>(sizeof variable.raw, value.size()));
-        switch (sourceType) {
-        case VT_BSTR:
-            variable.text = SysAllocQString(text);
-            source.pbstrVal = &variable.text;
-            break;
-        case VT_UNKNOWN:
-        case VT_DISPATCH: source.ppunkVal = &variable.unknown; break;
-        case VT_VARIANT:
-            variable.inner.vt = VT_BSTR;
-            variable.inner.bstrVal = SysAllocQString(text);
-            source.pvarVal = &variable.inner;
-            break;
-        default: source.byref = variable.raw;
-        }
+        return source;
     }
+    source.vt = VT_BYREF | type;
+    std::memcpy(variable.raw, value.constData(), std::min<std::size_t>(sizeof variable.raw, value.size()));
+    switch (type) {
+    case VT_BSTR:
+        variable.text = SysAllocQString(text);
+        source.pbstrVal = &variable.text;
+        break;
+    case VT_UNKNOWN:
+    case VT_DISPATCH: source.ppunkVal = &variable.unknown; break;
+    case VT_VARIANT:
+        variable.inner.vt = VT_BSTR;
+        variable.inner.bstrVal = SysAllocQString(text);
+        source.pvarVal = &variable.inner;
+        break;
+    default: source.byref = variable.raw;
+    }
+    return source;
+}
 
+// The conversion itself, held to the integer rules and to the runtime's
+// text to number; `plain` is what the source stands for, when readable.
+void CheckConversion(const VARIANT& source, const Variant& plain, bool readable, VARTYPE targetType,
+                     std::uint16_t flags)
+{
     VARIANT out{};
     const HRESULT hr = VariantChangeType(&out, &source, flags, targetType);
-
-    // What the source stands for, through its reference.
-    Variant plain;
-    const bool readable = SUCCEEDED(VariantCopyInd(&plain, &source));
     if (readable) {
         if (const IntegerType* t = IntegerTypeOf(targetType))
             if (const std::optional<double> number = NumberIn(plain))
@@ -215,9 +214,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzz::Expect(!out.bstrVal || out.bstrVal[length] == 0, "a converted text ends in NUL");
     }
     VariantClear(&out);
+}
 
-    // The other ways a value travels: copies, the owning wrapper, a store
-    // through a reference to a variable of the target type, a conversion in place.
+// The other ways a value travels: copies, the owning wrapper, a store
+// through a reference to a variable of the target type, a conversion in place.
+void CheckTravels(const VARIANT& source, const Variant& plain, bool readable, VARTYPE targetType,
+                  std::uint16_t flags)
+{
     Variant copy;
     VariantCopy(&copy, &source);
     Variant wrapped(source);
@@ -237,16 +240,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (readable)
         VariantStoreByRef(reference, plain);
-    SysFreeString(target.text);
-    VariantClear(&target.inner);
 
     VariantChangeType(&copy, &copy, flags, targetType);
+}
 
-    if (byRef) {
-        SysFreeString(variable.text);
-        VariantClear(&variable.inner);
-    } else {
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    if (size < 2)
+        return 0;
+    const VARTYPE targetType = data[0] & 0x7f;
+    const std::uint16_t flags = (data[0] & 0x80) ? VARIANT_ALPHABOOL : 0;
+    const VARTYPE sourceType = data[1] & 0x7f;
+    const bool byRef = data[1] & 0x80;
+    const QByteArray value = fuzz::Bytes(data + 2, size - 2);
+
+    Referenced variable;
+    VARIANT source = SourceOf(sourceType, byRef, value, fuzz::Text(value), variable);
+    // What the source stands for, through its reference.
+    Variant plain;
+    const bool readable = SUCCEEDED(VariantCopyInd(&plain, &source));
+    CheckConversion(source, plain, readable, targetType, flags);
+    CheckTravels(source, plain, readable, targetType, flags);
+    if (!byRef)
         VariantClear(&source);
-    }
     return 0;
 }

@@ -1,5 +1,6 @@
 // Start-up of the board window: the settings it reads, the layout it
 // computes, the placement it saves when it closes.
+#include "Velmor/GameSettings.h"
 #include "Velmor/frmBoard.h"
 #include "Velmor/modVelmor.h"
 #include "platform/runtime/Errors.h"
@@ -222,6 +223,26 @@ TEST_F(BoardStartup, LargestDialogChoicesStillFit)
     EXPECT_EQ(Size, 500);
     EXPECT_FLOAT_EQ(b.Width, 18080);
     EXPECT_FLOAT_EQ(b.Height, 15950);
+}
+
+// Whatever the setup dialog offers, the next start builds as chosen.
+TEST_F(BoardStartup, EveryCornerOfTheSetupDialogsChoicesIsBuiltAsChosen)
+{
+    namespace Game = GameSettings::Game;
+    for (const int16_t size : {Game::SizeChoices.lowest, Game::SizeChoices.highest})
+        for (const int16_t columns : {Game::ColumnChoices.lowest, Game::ColumnChoices.highest})
+            for (const int16_t rows : {Game::RowChoices.lowest, Game::RowChoices.highest}) {
+                Store("Size", qPrintable(QString::number(size)));
+                Store("Columns", qPrintable(QString::number(columns)));
+                Store("Rows", qPrintable(QString::number(rows)));
+                testing::internal::CaptureStderr();
+                Load();
+                const std::string err = testing::internal::GetCapturedStderr();
+                EXPECT_EQ(err, "") << size << " " << columns << " " << rows;
+                EXPECT_EQ(Size, size);
+                EXPECT_EQ(Columns, columns + 8);
+                EXPECT_EQ(Rows, rows + 1);
+            }
 }
 
 TEST_F(BoardStartup, QueryUnloadOfANormalWindowSavesStateAndPosition)

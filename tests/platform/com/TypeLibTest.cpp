@@ -75,6 +75,12 @@ TEST(TypeLib, MistakesAreReportedNotGuessed)
     EXPECT_FALSE(TypeLibDesc::Deserialize(Lib("[]", missingDefault), &error));
     EXPECT_TRUE(error.contains("_Nope")) << error.toStdString();
 
+    // Interfaces and classes share one space of names, in either case.
+    const char* thing = R"([{"name":"_Thing","iid":"{1034CCB5-CFE4-4076-B15B-C833C313FB05}"}])";
+    const char* sameName = R"([{"name":"_THING","clsid":"{C7B9CEA0-6549-4D38-BD4C-7DC4B0760342}","default":"_Thing"}])";
+    EXPECT_FALSE(TypeLibDesc::Deserialize(Lib(thing, sameName), &error));
+    EXPECT_TRUE(error.contains("the name _THING is used twice")) << error.toStdString();
+
     EXPECT_FALSE(TypeLibDesc::Deserialize("{not json", &error));
 }
 

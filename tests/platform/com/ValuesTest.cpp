@@ -3,6 +3,7 @@
 
 #include "platform/com/BStr.h"
 #include "platform/com/Guid.h"
+#include "platform/com/HResult.h"
 #include "platform/com/Interfaces.h"
 #include "platform/com/Variant.h"
 #include "platform/runtime/Errors.h"
@@ -77,6 +78,29 @@ TEST(Guid, OnlyTheExactBracedHexFormParses)
     EXPECT_EQ(ones->Data2, 0x2222);
     EXPECT_EQ(ones->Data3, 0x3333);
     EXPECT_EQ(ones->ToBytes().right(8).toHex(), "445566778899aabb");
+}
+
+// The statuses carry the platform's numbers, and a message names each by
+// its number and its words.
+TEST(HResult, AStatusReadsAsItsNumberAndItsWords)
+{
+    EXPECT_EQ(S_OK, 0);
+    EXPECT_EQ(S_FALSE, 1);
+    EXPECT_EQ(static_cast<std::uint32_t>(E_NOINTERFACE), 0x80004002u);
+    EXPECT_EQ(static_cast<std::uint32_t>(E_FAIL), 0x80004005u);
+    EXPECT_EQ(static_cast<std::uint32_t>(E_OUTOFMEMORY), 0x8007000Eu);
+    EXPECT_EQ(static_cast<std::uint32_t>(REGDB_E_CLASSNOTREG), 0x80040154u);
+    EXPECT_EQ(static_cast<std::uint32_t>(DISP_E_EXCEPTION), 0x80020009u);
+    EXPECT_EQ(static_cast<std::uint32_t>(TYPE_E_CANTLOADLIBRARY), 0x80029C4Au);
+
+    EXPECT_EQ(HResultText(S_OK), "0x00000000 (success)");
+    EXPECT_EQ(HResultText(E_NOINTERFACE), "0x80004002 (no such interface supported)");
+    EXPECT_EQ(HResultText(REGDB_E_CLASSNOTREG), "0x80040154 (class not registered)");
+    EXPECT_EQ(HResultText(DISP_E_UNKNOWNNAME), "0x80020006 (unknown name)");
+    EXPECT_EQ(HResultText(TYPE_E_CANTLOADLIBRARY), "0x80029C4A (could not load the type library)");
+    EXPECT_EQ(HResultText(HResultFromRuntimeError(ErrOverflow)), "0x800A0006 (run-time error 6)");
+    EXPECT_EQ(HResultText(static_cast<HRESULT>(0x80070002u)), "0x80070002 (system error 2)");
+    EXPECT_EQ(HResultText(static_cast<HRESULT>(0x8004ABCDu)), "0x8004ABCD") << "a status nobody named";
 }
 
 TEST(BStr, LengthPrefixedText)

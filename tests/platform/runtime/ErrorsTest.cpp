@@ -2,6 +2,7 @@
 #include "platform/runtime/Errors.h"
 
 #include <gtest/gtest.h>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -48,6 +49,25 @@ TEST(Errors, SkipGoesOnAfterAFailingStatement)
     EXPECT_FALSE(first);
     EXPECT_TRUE(second);
     EXPECT_EQ(ran, (std::vector<int>{1, 2}));
+}
+
+TEST(Errors, SkipPassesOnWhatIsNoRunTimeError)
+{
+    std::vector<int> ran;
+    EXPECT_THROW(Skip([&] { ran.push_back(1); throw std::bad_alloc(); }), std::bad_alloc);
+    EXPECT_THROW(Skip([&] { ran.push_back(2); throw std::logic_error("a fault of the program"); }), std::logic_error);
+    EXPECT_EQ(ran, (std::vector<int>{1, 2}));
+
+    // At the event boundary it is a fault like any error nothing handled.
+    std::vector<int> seen;
+    SetUnhandledErrorHandler([&](const RuntimeError& e) { seen.push_back(e.Number()); });
+    Guard([&] {
+        Skip([] { throw std::out_of_range("no such entry"); });
+        ran.push_back(3);
+    });
+    SetUnhandledErrorHandler({});
+    EXPECT_EQ(seen, (std::vector<int>{ErrInvalidCall}));
+    EXPECT_EQ(ran, (std::vector<int>{1, 2})) << "the procedure ends at the fault";
 }
 
 TEST(Errors, GuardHandsEscapingErrorsToTheHandler)
