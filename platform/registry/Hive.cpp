@@ -291,53 +291,16 @@ quint64 WordAt(QByteArrayView bytes, qsizetype at)
     return word;
 }
 
-// Whether `bytes` is well-formed UTF-8: no stray or missing continuation
-// bytes, overlong forms, surrogates or values past U+10FFFF.
-bool IsUtf8(QByteArrayView bytes)
-{
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-    const auto* const end = p + bytes.size();
-    // Most text is ASCII: eight bytes at a time up to the first that is not.
-    while (end - p >= 8 && !(qFromLittleEndian<quint64>(p) & Highs))
-        p += 8;
-    while (p < end) {
-        const unsigned lead = *p;
-        if (lead < 0x80) {
-            ++p;
-            continue;
-        }
-        int more = 0;
-        char32_t least = 0, code = 0;
-        if ((lead & 0xE0) == 0xC0) {
-            more = 1, least = 0x80, code = lead & 0x1F;
-        } else if ((lead & 0xF0) == 0xE0) {
-            more = 2, least = 0x800, code = lead & 0x0F;
-        } else if ((lead & 0xF8) == 0xF0) {
-            more = 3, least = 0x10000, code = lead & 0x07;
-        } else {
-            return false;
-        }
-        if (end - p <= more)
-            return false;
-        for (int i = 1; i <= more; ++i) {
-            if ((p[i] & 0xC0) != 0x80)
-                return false;
-            code = (code << 6) | (p[i] & 0x3F);
-        }
-        if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
-            return false;
-        p += more + 1;
-    }
-    return true;
-}
-
 }  // namespace
 
-QString TextFromUtf8(QByteArrayView bytes)
+QString TextFromUtf8(QByteArrayView bytes, bool* wellFormed)
 {
     QStringDecoder decoder(QStringDecoder::Utf8,
                            QStringDecoder::Flag::ConvertInitialBom | QStringDecoder::Flag::Stateless);
-    return decoder(bytes);
+    QString text = decoder(bytes);
+    if (wellFormed)
+        *wellFormed = !decoder.hasError();
+    return text;
 }
 
 namespace {
@@ -349,7 +312,7 @@ bool FitsQuotedText(const Value& v)
     if (v.type != REG_SZ || v.data.isEmpty() || v.data.back() != '\0')
         return false;
     const QByteArrayView body(v.data.constData(), v.data.size() - 1);
-    return std::none_of(body.begin(), body.end(), IsControl) && IsUtf8(body);
+    return std::none_of(body.begin(), body.end(), IsControl) && body.isValidUtf8();
 }
 
 // Bytes as a comma-separated hex list after the `lineLength` characters
@@ -473,9 +436,11 @@ struct Corrupt {
 
 QString Utf8(QByteArrayView bytes)
 {
-    if (!IsUtf8(bytes))
+    bool wellFormed = false;
+    QString text = TextFromUtf8(bytes, &wellFormed);
+    if (!wellFormed)
         throw Corrupt{QStringLiteral("text is not UTF-8")};
-    return TextFromUtf8(bytes);
+    return text;
 }
 
 int HexDigit(char c)
@@ -564,7 +529,7 @@ Value ReadData(QString name, QByteArrayView data)
         QByteArray text = ReadQuoted(data, p, 1);
         if (p != data.size())
             throw Corrupt{QStringLiteral("text after the closing quote")};
-        if (!IsUtf8(text))
+        if (!QByteArrayView(text).isValidUtf8())
             throw Corrupt{QStringLiteral("text is not UTF-8")};
         v.type = REG_SZ;
         v.data = std::move(text);
@@ -1006,11 +971,11 @@ private:
                 // ASCII is UTF-8, and most names are ASCII: the index checks
                 // them while it hashes them.
                 const auto ascii = make_ == Make::Index ? AsciiFoldedHash(name) : std::nullopt;
-                if (!ascii && !IsUtf8(name))
-                    throw Corrupt{QStringLiteral("text is not UTF-8")};
                 if (make_ == Make::Tree) {
-                    link.key = &link.key->Subkey(TextFromUtf8(name));
+                    link.key = &link.key->Subkey(Utf8(name));
                 } else {
+                    if (!ascii && !name.isValidUtf8())
+                        throw Corrupt{QStringLiteral("text is not UTF-8")};
                     link.hash = ascii ? Under(link.hash, *ascii) : ChildHash(link.hash, name);
                     index_.AddKey(link.hash);
                 }
@@ -1060,7 +1025,7 @@ private:
             if (const qsizetype end = PlainQuotedEnd(data, 0); end > 0) {
                 if (end != data.size())
                     throw Corrupt{QStringLiteral("text after the closing quote")};
-                if (!IsUtf8(data.sliced(1, end - 2)))
+                if (!data.sliced(1, end - 2).isValidUtf8())
                     throw Corrupt{QStringLiteral("text is not UTF-8")};
                 return;
             }
@@ -1090,7 +1055,7 @@ private:
             Utf8(ReadQuoted(line, pos));
             return;
         }
-        if (!IsUtf8(line.sliced(pos + 1, end - pos - 2)))
+        if (!line.sliced(pos + 1, end - pos - 2).isValidUtf8())
             throw Corrupt{QStringLiteral("text is not UTF-8")};
         pos = end;
     }

@@ -84,7 +84,10 @@ struct Key::More {
 };
 
 // UTF-8 to text, exactly: unlike QString::fromUtf8, a leading U+FEFF stays.
-QString TextFromUtf8(QByteArrayView bytes);
+// `wellFormed`, when given, tells whether the bytes were UTF-8 throughout (no
+// stray or missing continuation bytes, overlong forms, surrogates or values
+// past U+10FFFF).
+QString TextFromUtf8(QByteArrayView bytes, bool* wellFormed = nullptr);
 
 // Splits "a\b\\c\" into its non-empty parts.
 QStringList SplitPath(const QString& path);
