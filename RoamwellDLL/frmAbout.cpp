@@ -7,6 +7,7 @@
 #include "platform/runtime/App.h"
 #include "platform/runtime/Dialogs.h"
 #include "platform/runtime/Errors.h"
+#include "platform/runtime/Shell.h"
 
 #include <QByteArray>
 #include <QFileInfo>

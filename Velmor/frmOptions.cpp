@@ -9,6 +9,7 @@
 #include "platform/runtime/App.h"
 #include "platform/runtime/Errors.h"
 #include "platform/runtime/Numeric.h"
+#include "platform/runtime/Shell.h"
 
 using namespace modVelmor;
 using namespace GameSettings;

@@ -8,6 +8,7 @@
 
 #include "platform/runtime/App.h"
 #include "platform/runtime/Errors.h"
+#include "platform/runtime/Shell.h"
 
 #include <QFile>
 #include <QFileInfo>

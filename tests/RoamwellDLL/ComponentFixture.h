@@ -7,6 +7,7 @@
 #include "RoamwellDLL/frmAbout.h"
 #include "platform/runtime/App.h"
 #include "platform/runtime/Dialogs.h"
+#include "platform/runtime/Shell.h"
 #include "tests/RoamwellDLL/BrowserFixture.h"
 
 #include <QDir>

@@ -15,6 +15,7 @@
 #include "platform/runtime/Errors.h"
 #include "platform/runtime/Settings.h"
 #include "platform/runtime/SettingsTable.h"
+#include "platform/runtime/Shell.h"
 #include "tests/support/TestEnv.h"
 
 #include <QIcon>

@@ -54,7 +54,7 @@ protected:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("XDG_CONFIG_HOME", dir_.path());
         p->setProcessEnvironment(env);
-        p->start(RUNTIME_HELPER, args);
+        p->start(SETTINGS_HELPER, args);
         return p;
     }
 
