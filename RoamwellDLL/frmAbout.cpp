@@ -3,11 +3,11 @@
 #include "RoamwellDLL/frmBrowser.h"
 #include "RoamwellDLL/modRoamwel.h"
 #include "platform/com/Resources.h"
+#include "platform/desktop/Dialogs.h"
+#include "platform/desktop/Shell.h"
 #include "platform/forms/DefaultInstance.h"
 #include "platform/runtime/App.h"
-#include "platform/runtime/Dialogs.h"
 #include "platform/runtime/Errors.h"
-#include "platform/runtime/Shell.h"
 
 #include <QByteArray>
 #include <QFileInfo>

@@ -5,11 +5,11 @@
 #include "Velmor/GameSettings.h"
 #include "Velmor/frmBoard.h"
 #include "Velmor/modVelmor.h"
+#include "platform/desktop/Shell.h"
 #include "platform/forms/DefaultInstance.h"
 #include "platform/runtime/App.h"
 #include "platform/runtime/Errors.h"
 #include "platform/runtime/Numeric.h"
-#include "platform/runtime/Shell.h"
 
 using namespace modVelmor;
 using namespace GameSettings;

@@ -3,7 +3,7 @@
 // last read, parsed as far as something needed it, and the last write that
 // failed. Reading and changing a hive both go through it, under cacheMutex.
 
-#include "platform/FileStamp.h"
+#include "platform/files/FileStamp.h"
 #include "platform/registry/Hive.h"
 #include "platform/registry/HiveStore.h"
 #include "platform/registry/Registry.h"

@@ -1,7 +1,7 @@
 #include "platform/registry/HiveStore.h"
 
-#include "platform/LockFile.h"
-#include "platform/ReplaceFile.h"
+#include "platform/files/LockFile.h"
+#include "platform/files/ReplaceFile.h"
 #include "platform/registry/HiveCache.h"
 #include "platform/registry/Registry.h"
 

@@ -1,6 +1,6 @@
 #include "platform/registry/HiveStore.h"
 
-#include "platform/Diagnostics.h"
+#include "platform/files/Diagnostics.h"
 #include "platform/registry/HiveCache.h"
 #include "platform/registry/Registry.h"
 

@@ -1,5 +1,5 @@
+#include "platform/desktop/Shell.h"
 #include "platform/runtime/Errors.h"
-#include "platform/runtime/Shell.h"
 
 #include <QDir>
 #include <QElapsedTimer>

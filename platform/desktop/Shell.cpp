@@ -1,4 +1,4 @@
-#include "platform/runtime/Shell.h"
+#include "platform/desktop/Shell.h"
 
 #include "platform/runtime/Errors.h"
 

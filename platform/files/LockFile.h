@@ -8,7 +8,7 @@
 // shown otherwise: it is opened without blocking and without following a
 // symbolic link, and used only when it is a regular file.
 
-#include "platform/Diagnostics.h"
+#include "platform/files/Diagnostics.h"
 
 #include <QFile>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "platform/runtime/Errors.h"
-#include "platform/runtime/Settings.h"
-#include "platform/runtime/SettingsTable.h"
+#include "platform/settings/Settings.h"
+#include "platform/settings/SettingsTable.h"
 #include "tests/support/FifoTrap.h"
 
 #include <QDir>

@@ -3,7 +3,7 @@
 // survives.
 #include "platform/runtime/App.h"
 #include "platform/runtime/Errors.h"
-#include "platform/runtime/Settings.h"
+#include "platform/settings/Settings.h"
 
 #include <QCoreApplication>
 #include <QFile>
