@@ -5,7 +5,7 @@
 // code names these entries and never a section, key or default of its own.
 
 #include "RoamwellDLL/modRoamwel.h"
-#include "platform/runtime/SettingsTable.h"
+#include "platform/settings/SettingsTable.h"
 
 #include <QString>
 

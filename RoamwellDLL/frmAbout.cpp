@@ -3,9 +3,10 @@
 #include "RoamwellDLL/frmBrowser.h"
 #include "RoamwellDLL/modRoamwel.h"
 #include "platform/com/Resources.h"
+#include "platform/desktop/Dialogs.h"
+#include "platform/desktop/Shell.h"
 #include "platform/forms/DefaultInstance.h"
 #include "platform/runtime/App.h"
-#include "platform/runtime/Dialogs.h"
 #include "platform/runtime/Errors.h"
 
 #include <QByteArray>

@@ -10,7 +10,7 @@
 #include "platform/forms/Screen.h"
 #include "platform/runtime/Errors.h"
 #include "platform/runtime/Numeric.h"
-#include "platform/runtime/Settings.h"
+#include "platform/settings/Settings.h"
 
 #include <QIcon>
 #include <algorithm>

@@ -6,10 +6,10 @@
 #include "RoamwellDLL/frmAbout.h"
 #include "RoamwellDLL/frmPreferences.h"
 #include "RoamwellDLL/modRoamwel.h"
+#include "platform/desktop/Dialogs.h"
+#include "platform/desktop/TextEditor.h"
 #include "platform/forms/DefaultInstance.h"
-#include "platform/runtime/Dialogs.h"
 #include "platform/runtime/Errors.h"
-#include "platform/runtime/TextEditor.h"
 
 namespace RoamwellDLL {
 

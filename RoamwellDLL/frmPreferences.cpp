@@ -3,10 +3,10 @@
 #include "RoamwellDLL/RoamwellSettings.h"
 #include "RoamwellDLL/frmBrowser.h"
 #include "RoamwellDLL/modRoamwel.h"
+#include "platform/desktop/Dialogs.h"
 #include "platform/forms/DefaultInstance.h"
-#include "platform/runtime/Dialogs.h"
 #include "platform/runtime/Errors.h"
-#include "platform/runtime/Settings.h"
+#include "platform/settings/Settings.h"
 
 #include <memory>
 

@@ -5,7 +5,7 @@
 // entries and never a section, key or default of its own.
 
 #include "platform/forms/Keys.h"
-#include "platform/runtime/SettingsTable.h"
+#include "platform/settings/SettingsTable.h"
 
 #include <QString>
 #include <cstdint>

@@ -16,8 +16,8 @@
 #include "platform/forms/Timer.h"
 #include "RoamwellDLL/RoamwellDLL_i.h"
 #include "platform/com/ComPtr.h"
+#include "platform/desktop/Dialogs.h"
 #include "platform/runtime/Array2D.h"
-#include "platform/runtime/Dialogs.h"
 
 #include <array>
 #include <optional>

@@ -3,7 +3,7 @@
 
 #include "Velmor/GameSettings.h"
 #include "Velmor/modVelmor.h"
-#include "platform/runtime/Dialogs.h"
+#include "platform/desktop/Dialogs.h"
 #include "platform/runtime/Numeric.h"
 #include "platform/runtime/Rnd.h"
 

@@ -4,9 +4,9 @@
 #include "Velmor/frmAbout.h"
 #include "Velmor/frmBoard.h"
 #include "Velmor/frmOptions.h"
+#include "platform/desktop/Dialogs.h"
 #include "platform/forms/DefaultInstance.h"
 #include "platform/runtime/App.h"
-#include "platform/runtime/Dialogs.h"
 #include "platform/runtime/Numeric.h"
 
 void frmBoard::lblMenu_MouseDown(int Button, int Shift, float X, float Y)

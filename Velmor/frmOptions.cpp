@@ -5,6 +5,7 @@
 #include "Velmor/GameSettings.h"
 #include "Velmor/frmBoard.h"
 #include "Velmor/modVelmor.h"
+#include "platform/desktop/Shell.h"
 #include "platform/forms/DefaultInstance.h"
 #include "platform/runtime/App.h"
 #include "platform/runtime/Errors.h"

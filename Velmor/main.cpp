@@ -2,8 +2,8 @@
 #include "Velmor/modVelmor.h"
 #include "platform/registry/Registry.h"
 #include "platform/runtime/App.h"
-#include "platform/runtime/Settings.h"
 #include "platform/runtime/Startup.h"
+#include "platform/settings/Settings.h"
 
 int main(int argc, char** argv)
 {

@@ -6,8 +6,8 @@
 #include "Velmor/modVelmor.h"
 #include "platform/forms/Keys.h"
 #include "platform/runtime/Rnd.h"
-#include "platform/runtime/Settings.h"
 #include "platform/runtime/Startup.h"
+#include "platform/settings/Settings.h"
 #include "platform/sound/Sound.h"
 #include "tests/support/TestEnv.h"
 

@@ -8,7 +8,7 @@
 #include "bench/support/BenchSupport.h"
 #include "bench/support/StartupFolders.h"
 #include "platform/registry/Registry.h"
-#include "platform/runtime/Settings.h"
+#include "platform/settings/Settings.h"
 
 #include "RoamwellDLL/RoamwellDLL_i.h"
 

@@ -1,6 +1,6 @@
 #include "platform/com/ElfFile.h"
 
-#include "platform/Diagnostics.h"
+#include "platform/files/Diagnostics.h"
 
 #include <QByteArray>
 #include <QFile>

@@ -1,9 +1,9 @@
 #pragma once
 // The plain types that COM signatures are written in.
 
-#include "platform/IntegerTypes.h"
 #include "platform/com/Guid.h"
 #include "platform/com/HResult.h"
+#include "platform/types/IntegerTypes.h"
 
 #include <cstdint>
 

@@ -13,78 +13,23 @@
 // keys or values does not scan them all, so a hostile file costs time and
 // memory in proportion to its size.
 
+#include "platform/registry/HiveIndex.h"
+#include "platform/registry/Key.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
-#include <QHash>
 #include <QString>
 #include <QStringList>
-#include <cstdint>
 #include <functional>
-#include <map>
-#include <memory>
 #include <optional>
-#include <vector>
 
 namespace plat::registry {
 
-struct Value {
-    QString name;  // "" is the key's default value
-    std::uint32_t type = 0;
-    QByteArray data;
-};
-
-// Orders names without regard to case, as keys and values are told apart.
-struct NameLess {
-    bool operator()(const QString& a, const QString& b) const { return a.compare(b, Qt::CaseInsensitive) < 0; }
-};
-
-class Key {
-public:
-    // Subkeys by name, in case-insensitive order. A key's name is its entry's.
-    using SubkeyMap = std::map<QString, Key, NameLess>;
-
-    Key();
-    Key(const Key& other);  // copies the whole subtree
-    Key& operator=(const Key& other);
-    Key(Key&& other) noexcept;
-    Key& operator=(Key&& other) noexcept;
-    ~Key();
-
-    // Values in the order they were first set.
-    const std::vector<Value>& Values() const { return values_; }
-    const Value* FindValue(const QString& name) const;
-    // A value of the same name keeps its spelling and place and takes the new type and data.
-    void SetValue(Value value);
-    bool RemoveValue(const QString& name);
-
-    const SubkeyMap& Subkeys() const;
-    Key* FindSubkey(const QString& name);
-    const Key* FindSubkey(const QString& name) const;
-    Key& Subkey(const QString& name, bool* created = nullptr);  // found or added
-    bool RemoveSubkey(const QString& name);
-
-    void Clear();  // every value and subkey
-
-private:
-    // What most keys lack: subkeys, and the index of a key with many values.
-    // Kept apart so that the many leaf keys of a big hive stay small.
-    struct More;
-
-    std::optional<std::size_t> ValuePosition(const QString& name) const;
-    void IndexValues();
-    More& EnsureMore();
-
-    std::vector<Value> values_;
-    std::unique_ptr<More> more_;
-};
-
-struct Key::More {
-    SubkeyMap subkeys;
-    QHash<QString, std::size_t> valueIndex;  // by folded name, once a key holds many values
-};
-
 // UTF-8 to text, exactly: unlike QString::fromUtf8, a leading U+FEFF stays.
-QString TextFromUtf8(QByteArrayView bytes);
+// `wellFormed`, when given, tells whether the bytes were UTF-8 throughout (no
+// stray or missing continuation bytes, overlong forms, surrogates or values
+// past U+10FFFF).
+QString TextFromUtf8(QByteArrayView bytes, bool* wellFormed = nullptr);
 
 // Splits "a\b\\c\" into its non-empty parts.
 QStringList SplitPath(const QString& path);
@@ -104,39 +49,6 @@ public:
     // never held whole as text; stops and returns false when `sink` does.
     using TextSink = std::function<bool(QByteArrayView piece)>;
     bool WriteText(const QString& rootName, const TextSink& sink) const;
-};
-
-// Where each key of a hive file is written, for reading a few keys of a big
-// hive without building all of it. A key is found by a hash of its path
-// compared without regard to case, seeded afresh in each process so that no
-// file can be made to collide on purpose.
-class HiveIndex {
-public:
-    struct Span {
-        qint64 offset = 0;  // of a section line in the file
-        qint64 length = 0;  // up to the next section line
-    };
-
-    // Whether the key exists: written in a section, or implied by one below it.
-    bool Contains(const QString& path) const;
-    // The sections that hold its values, in the order of the file.
-    std::vector<Span> SpansOf(const QString& path) const;
-
-private:
-    friend class HiveIndexMaker;
-    static constexpr std::uint32_t None = ~std::uint32_t(0);
-    struct Key {
-        quint64 hash;
-        std::uint32_t firstSpan;  // its sections, or None
-        std::uint32_t lastSpan;
-    };
-    std::uint32_t Find(quint64 hash) const;  // in keys_, or None
-    std::uint32_t Insert(quint64 hash);      // found or added
-
-    std::vector<Key> keys_;             // each key once
-    std::vector<std::uint32_t> slots_;  // by hash, open addressing: 1 + the key's place in keys_, 0 for none
-    std::vector<Span> spans_;           // every section, in file order
-    std::vector<std::uint32_t> nextSpans_;  // after each, the next section of its key, or None
 };
 
 struct ParseResult {

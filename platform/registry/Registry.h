@@ -14,7 +14,7 @@
 // other control characters included; text that has no UTF-8 form (a lone
 // surrogate) is refused with ERROR_INVALID_PARAMETER.
 
-#include "platform/IntegerTypes.h"
+#include "platform/types/IntegerTypes.h"
 
 #include <QByteArray>
 #include <QString>

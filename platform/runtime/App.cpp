@@ -3,9 +3,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cstdio>
 #include <dlfcn.h>
+#include <iostream>
 #include <link.h>
 #include <mutex>
+#include <unistd.h>
 
 namespace plat {
 
@@ -25,6 +28,9 @@ AppState& State()
     static AppState state;
     return state;
 }
+
+std::mutex endMutex;
+EndHandler endHandler;
 
 }  // namespace
 
@@ -107,6 +113,29 @@ QString ModuleFolder(const void* address)
 {
     const QString file = ModuleFile(address);
     return file.isEmpty() ? QString() : QFileInfo(file).absolutePath();
+}
+
+void End(int exitCode)
+{
+    EndHandler handler;
+    {
+        std::lock_guard lock(endMutex);
+        handler = endHandler;
+    }
+    if (handler)
+        handler(exitCode);  // a test's handler throws; one that returns ends the process anyway
+
+    // At once: no destructors, no closing events, nothing queued runs.
+    std::cout.flush();
+    std::cerr.flush();
+    std::fflush(nullptr);
+    ::_exit(exitCode);
+}
+
+void SetEndHandler(EndHandler handler)
+{
+    std::lock_guard lock(endMutex);
+    endHandler = std::move(handler);
 }
 
 }  // namespace plat

@@ -1,6 +1,6 @@
 #include "platform/web/WebBrowser.h"
 
-#include "platform/runtime/Dialogs.h"
+#include "platform/desktop/Dialogs.h"
 #include "platform/runtime/Errors.h"
 #include "platform/web/WebAddress.h"
 #include "platform/web/WebEngineModule.h"

@@ -9,7 +9,7 @@
 #include "RoamwellDLL/modRoamwel.h"
 #include "platform/forms/DefaultInstance.h"
 #include "platform/runtime/Errors.h"
-#include "platform/runtime/Settings.h"
+#include "platform/settings/Settings.h"
 #include "tests/support/PageServer.h"
 #include "tests/support/TestEnv.h"
 

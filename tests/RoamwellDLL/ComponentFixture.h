@@ -5,8 +5,9 @@
 // starts instead of showing or starting anything.
 
 #include "RoamwellDLL/frmAbout.h"
+#include "platform/desktop/Dialogs.h"
+#include "platform/desktop/Shell.h"
 #include "platform/runtime/App.h"
-#include "platform/runtime/Dialogs.h"
 #include "tests/RoamwellDLL/BrowserFixture.h"
 
 #include <QDir>

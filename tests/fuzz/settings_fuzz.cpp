@@ -16,8 +16,8 @@
 // does the file with each \x01 byte made a NUL, which the file part cannot
 // hold itself.
 
-#include "platform/runtime/IniDocument.h"
-#include "platform/runtime/IniReader.h"
+#include "platform/settings/IniDocument.h"
+#include "platform/settings/IniReader.h"
 #include "tests/fuzz/FuzzCheck.h"
 
 #include <algorithm>

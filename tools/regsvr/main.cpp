@@ -4,11 +4,11 @@
 
 #include "tools/regsvr/Listing.h"
 
-#include "platform/Diagnostics.h"
 #include "platform/com/Activation.h"
 #include "platform/com/ElfFile.h"
 #include "platform/com/HResult.h"
 #include "platform/com/Resources.h"
+#include "platform/files/Diagnostics.h"
 #include "platform/registry/Registry.h"
 
 #include <QFileInfo>

@@ -5,7 +5,7 @@
 // in the component's window, and a typed address of a file is saved where
 // the user says.
 #include "platform/com/Activation.h"
-#include "platform/runtime/Dialogs.h"
+#include "platform/desktop/Dialogs.h"
 #include "tests/RoamwellDLL/com/ComponentClient.h"
 #include "tests/support/PageServer.h"
 #include "tests/support/QtPrinters.h"

@@ -5,7 +5,7 @@
 // box tells how the download ended.
 #include "tests/RoamwellDLL/BrowserFixture.h"
 
-#include "platform/runtime/Dialogs.h"
+#include "platform/desktop/Dialogs.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/X11Application.h"
 

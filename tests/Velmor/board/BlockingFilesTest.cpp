@@ -5,7 +5,7 @@
 #include "Velmor/frmBoard.h"
 #include "platform/registry/Registry.h"
 #include "platform/runtime/Errors.h"
-#include "platform/runtime/Settings.h"
+#include "platform/settings/Settings.h"
 #include "tests/support/FifoTrap.h"
 #include "tests/support/TestEnv.h"
 

@@ -2,7 +2,7 @@
 #include "Velmor/frmBoard.h"
 #include "Velmor/modVelmor.h"
 #include "platform/runtime/Errors.h"
-#include "platform/runtime/Settings.h"
+#include "platform/settings/Settings.h"
 #include "tests/support/TestEnv.h"
 
 #include <gtest/gtest.h>

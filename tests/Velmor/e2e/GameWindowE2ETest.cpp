@@ -1,6 +1,6 @@
 // The real game program on a real X server: the window it opens and what
 // it saves when the user closes it.
-#include "platform/runtime/Settings.h"
+#include "platform/settings/Settings.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/X11Session.h"
 

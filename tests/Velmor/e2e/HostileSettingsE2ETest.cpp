@@ -3,7 +3,7 @@
 // browser size that no screen holds. The game starts, shows what it can,
 // opens its help, and leaves the stored texts as they were unless it saves
 // them itself.
-#include "platform/runtime/Settings.h"
+#include "platform/settings/Settings.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/X11Session.h"
 

@@ -7,7 +7,7 @@
 #include "Velmor/modVelmor.h"
 #include "platform/forms/DefaultInstance.h"
 #include "platform/runtime/Errors.h"
-#include "platform/runtime/Settings.h"
+#include "platform/settings/Settings.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/X11Application.h"

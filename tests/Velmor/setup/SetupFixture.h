@@ -8,13 +8,14 @@
 #include "Velmor/frmBoard.h"
 #include "Velmor/frmOptions.h"
 #include "Velmor/modVelmor.h"
+#include "platform/desktop/Dialogs.h"
+#include "platform/desktop/Shell.h"
 #include "platform/forms/DefaultInstance.h"
 #include "platform/forms/Keys.h"
 #include "platform/runtime/App.h"
-#include "platform/runtime/Dialogs.h"
 #include "platform/runtime/Errors.h"
-#include "platform/runtime/Settings.h"
-#include "platform/runtime/SettingsTable.h"
+#include "platform/settings/Settings.h"
+#include "platform/settings/SettingsTable.h"
 #include "tests/support/TestEnv.h"
 
 #include <QIcon>

@@ -2,8 +2,8 @@
 // once per process, so each case runs in a process whose environment the
 // test has made. Opens its one argument in the text editor and says how
 // that went.
+#include "platform/desktop/TextEditor.h"
 #include "platform/runtime/Errors.h"
-#include "platform/runtime/TextEditor.h"
 
 #include <cstdio>
 

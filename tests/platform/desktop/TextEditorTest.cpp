@@ -4,9 +4,9 @@
 // ones. Cases that go through the desktop's default application run in a
 // process of their own (plat_edit_helper), as GIO reads those folders once
 // per process.
+#include "platform/desktop/TextEditor.h"
 #include "platform/runtime/App.h"
 #include "platform/runtime/Errors.h"
-#include "platform/runtime/TextEditor.h"
 
 #include <QDeadlineTimer>
 #include <QDir>

@@ -2,7 +2,7 @@
 // they change: what it waits for, what it never waits for, and how it says
 // why it was not taken.
 
-#include "platform/LockFile.h"
+#include "platform/files/LockFile.h"
 #include "tests/support/FifoTrap.h"
 
 #include <QDir>

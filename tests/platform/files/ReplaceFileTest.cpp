@@ -1,8 +1,8 @@
 // Writing a stored file: a failure says the system's reason, whichever step
 // met it, and a name printed on a terminal cannot act on it.
 
-#include "platform/Diagnostics.h"
-#include "platform/ReplaceFile.h"
+#include "platform/files/Diagnostics.h"
+#include "platform/files/ReplaceFile.h"
 
 #include <QDir>
 #include <QFile>

@@ -295,6 +295,50 @@ TEST(HiveText, DamagedTextIsCorruptAtItsLine)
     }
 }
 
+TEST(HiveText, OnlyWellFormedUtf8ReadsInPathsNamesAndTexts)
+{
+    const QByteArray header = "Registry Hive Text Version 1.00\n";
+    // In a key's path, a value's name and a value's text: the section line
+    // is line 2, the value line line 3.
+    const auto placed = [&](const QByteArray& bytes) {
+        return std::vector<std::pair<QByteArray, int>>{
+            {header + "[HKEY_CURRENT_USER\\A" + bytes + "]\n", 2},
+            {header + "[HKEY_CURRENT_USER\\A]\n\"" + bytes + "\"=\"x\"\n", 3},
+            {header + "[HKEY_CURRENT_USER\\A]\n\"a\"=\"" + bytes + "\"\n", 3},
+        };
+    };
+    // Overlong forms of '\0' and '/', a surrogate, the first value past
+    // U+10FFFF, a five-byte form, a stray continuation byte, a cut sequence.
+    for (const QByteArray& bytes : {QByteArray("\xc0\x80"), QByteArray("\xe0\x80\xaf"), QByteArray("\xed\xbf\xbf"),
+                                   QByteArray("\xf4\x90\x80\x80"), QByteArray("\xf8\x88\x80\x80\x80"),
+                                   QByteArray("\x80"), QByteArray("ab\xe2\x82")}) {
+        for (const auto& [text, line] : placed(bytes)) {
+            const auto parsed = ParseHive(text, UserRoot);
+            EXPECT_FALSE(parsed.hive) << text.toStdString();
+            EXPECT_EQ(parsed.line, line) << text.toStdString();
+            EXPECT_EQ(parsed.reason, "text is not UTF-8") << text.toStdString();
+            ExpectIndexAgreesWithTree(text, text.toStdString());
+        }
+    }
+    // The first and last code point of each length, U+FFFF among them.
+    const char16_t* const wellFormed[] = {u"\u0080", u"\u07FF", u"\u0800", u"\uFFFF", u"\U00010000", u"\U0010FFFF"};
+    for (const char16_t* expected : wellFormed) {
+        const QString text = QString::fromUtf16(expected);
+        const auto cases = placed(text.toUtf8());
+        const auto path = ParseHive(cases[0].first, UserRoot);
+        ASSERT_TRUE(path.hive);
+        EXPECT_TRUE(path.hive->Find("A" + text)) << text.toStdString();
+        const auto name = ParseHive(cases[1].first, UserRoot);
+        ASSERT_TRUE(name.hive);
+        EXPECT_TRUE(name.hive->Find("A")->FindValue(text)) << text.toStdString();
+        const auto data = ParseHive(cases[2].first, UserRoot);
+        ASSERT_TRUE(data.hive);
+        EXPECT_EQ(data.hive->Find("A")->FindValue("a")->data, Stored(text));
+        for (const auto& [hiveText, line] : cases)
+            ExpectIndexAgreesWithTree(hiveText, hiveText.toStdString());
+    }
+}
+
 TEST(HiveText, SeedsOfTheFuzzCorpusReadOrFailCleanlyWholeAndByIndex)
 {
     int seeds = 0;

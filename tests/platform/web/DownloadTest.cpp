@@ -4,7 +4,7 @@
 // leaves the page shown as it was.
 #include "tests/platform/web/WebPageFixture.h"
 
-#include "platform/runtime/Dialogs.h"
+#include "platform/desktop/Dialogs.h"
 #include "tests/support/TestEnv.h"
 
 #include <QDir>

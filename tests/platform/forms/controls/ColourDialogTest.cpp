@@ -3,7 +3,7 @@
 // last colour chosen, and Cancel changes nothing.
 #include "ControlsFixture.h"
 
-#include "platform/runtime/Dialogs.h"
+#include "platform/desktop/Dialogs.h"
 
 #include <QPushButton>
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "platform/runtime/IniText.h"
+#include "platform/settings/IniText.h"
 
 #include <QStringDecoder>
 #include <algorithm>

@@ -8,7 +8,7 @@
 // file order, in any section of that name. A save parses the whole file as an
 // IniDocument instead.
 
-#include "platform/runtime/IniText.h"
+#include "platform/settings/IniText.h"
 
 #include <QByteArray>
 #include <QString>

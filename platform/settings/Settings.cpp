@@ -1,12 +1,12 @@
-#include "platform/runtime/Settings.h"
+#include "platform/settings/Settings.h"
 
-#include "platform/FileStamp.h"
-#include "platform/LockFile.h"
-#include "platform/ReplaceFile.h"
+#include "platform/files/FileStamp.h"
+#include "platform/files/LockFile.h"
+#include "platform/files/ReplaceFile.h"
 #include "platform/runtime/Errors.h"
-#include "platform/runtime/HugePages.h"
-#include "platform/runtime/IniDocument.h"
-#include "platform/runtime/IniReader.h"
+#include "platform/settings/HugePages.h"
+#include "platform/settings/IniDocument.h"
+#include "platform/settings/IniReader.h"
 
 #include <QDir>
 #include <QFile>

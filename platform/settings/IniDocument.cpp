@@ -1,6 +1,6 @@
-#include "platform/runtime/IniDocument.h"
+#include "platform/settings/IniDocument.h"
 
-#include "platform/runtime/HugePages.h"
+#include "platform/settings/HugePages.h"
 
 #include <algorithm>
 #include <cctype>

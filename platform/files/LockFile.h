@@ -8,7 +8,7 @@
 // shown otherwise: it is opened without blocking and without following a
 // symbolic link, and used only when it is a regular file.
 
-#include "platform/Diagnostics.h"
+#include "platform/files/Diagnostics.h"
 
 #include <QFile>
 #include <QString>
@@ -86,16 +86,48 @@ inline QString WaitText(std::chrono::milliseconds wait)
     return QStringLiteral("%1 seconds").arg(double(wait.count()) / 1000.0);
 }
 
+// The pauses of a wait for a lock that another holds: short at first, then
+// longer, up to its deadline. The first pause tells `waiting`.
+class LockWaiter {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    LockWaiter(std::chrono::milliseconds wait, const std::function<void()>& waiting)
+        : deadline_(Clock::now() + wait), waiting_(waiting)
+    {
+    }
+
+    bool Expired() const { return Clock::now() >= deadline_; }
+
+    // Sleeps for the next pause; false, without sleeping, once the deadline has come.
+    bool Pause()
+    {
+        const auto now = Clock::now();
+        if (now >= deadline_)
+            return false;
+        if (!told_ && waiting_) {
+            told_ = true;
+            waiting_();
+        }
+        std::this_thread::sleep_for(std::min<Clock::duration>(pause_, deadline_ - now));
+        pause_ = std::min(pause_ * 2, std::chrono::milliseconds(50));
+        return true;
+    }
+
+private:
+    Clock::time_point deadline_;
+    const std::function<void()>& waiting_;
+    std::chrono::milliseconds pause_{1};
+    bool told_ = false;
+};
+
 }  // namespace detail
 
 inline LockFile LockFile::Take(const QString& path, std::chrono::milliseconds wait,
                                const std::function<void()>& waiting)
 {
-    using Clock = std::chrono::steady_clock;
     const QByteArray name = QFile::encodeName(path);
-    const auto deadline = Clock::now() + wait;
-    auto pause = std::chrono::milliseconds(1);
-    bool toldWaiting = false;
+    detail::LockWaiter waiter(wait, waiting);
     LockFile lock;
     const auto fail = [&lock](Outcome outcome, const QString& why) {
         lock.outcome_ = outcome;
@@ -145,17 +177,10 @@ inline LockFile LockFile::Take(const QString& path, std::chrono::milliseconds wa
                 ::close(fd);
                 return fail(Outcome::Failed, QStringLiteral("cannot be locked (%1)").arg(SystemErrorText(error)));
             }
-            const auto now = Clock::now();
-            if (now >= deadline) {
+            if (!waiter.Pause()) {
                 ::close(fd);
                 return busy();
             }
-            if (!toldWaiting && waiting) {
-                toldWaiting = true;
-                waiting();
-            }
-            std::this_thread::sleep_for(std::min<Clock::duration>(pause, deadline - now));
-            pause = std::min(pause * 2, std::chrono::milliseconds(50));
         }
 
         // A holder that removed or replaced the file let us lock one that is
@@ -168,7 +193,7 @@ inline LockFile LockFile::Take(const QString& path, std::chrono::milliseconds wa
             return lock;
         }
         ::close(fd);
-        if (Clock::now() >= deadline)
+        if (waiter.Expired())
             return busy();
     }
 }

@@ -3,7 +3,7 @@
 // pieces are found, a file changed in place is read again, and a save still
 // keeps every other byte.
 
-#include "platform/runtime/Settings.h"
+#include "platform/settings/Settings.h"
 
 #include <QDir>
 #include <QFile>

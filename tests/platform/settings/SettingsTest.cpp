@@ -1,6 +1,6 @@
 #include "platform/runtime/Errors.h"
-#include "platform/runtime/Settings.h"
-#include "platform/runtime/SettingsTable.h"
+#include "platform/settings/Settings.h"
+#include "platform/settings/SettingsTable.h"
 #include "tests/support/FifoTrap.h"
 
 #include <QDir>
@@ -54,7 +54,7 @@ protected:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("XDG_CONFIG_HOME", dir_.path());
         p->setProcessEnvironment(env);
-        p->start(RUNTIME_HELPER, args);
+        p->start(SETTINGS_HELPER, args);
         return p;
     }
 

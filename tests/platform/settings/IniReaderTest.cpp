@@ -2,8 +2,8 @@
 // parse of the same bytes finds, however the file is cut into the pieces it
 // is read in, and a lookup that cannot read its line back says so.
 
-#include "platform/runtime/IniDocument.h"
-#include "platform/runtime/IniReader.h"
+#include "platform/settings/IniDocument.h"
+#include "platform/settings/IniReader.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>

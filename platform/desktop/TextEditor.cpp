@@ -1,4 +1,4 @@
-#include "platform/runtime/TextEditor.h"
+#include "platform/desktop/TextEditor.h"
 
 // GLib names a structure member after a word that Qt keeps as a macro.
 #pragma push_macro("signals")
@@ -6,6 +6,7 @@
 #include <gio/gio.h>
 #pragma pop_macro("signals")
 
+#include "platform/desktop/Shell.h"
 #include "platform/runtime/App.h"
 #include "platform/runtime/Errors.h"
 

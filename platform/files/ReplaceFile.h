@@ -5,7 +5,7 @@
 // old file whole or the new one whole. A failure says what the system said
 // ("No space left on device"), whichever step it met.
 
-#include "platform/Diagnostics.h"
+#include "platform/files/Diagnostics.h"
 
 #include <QByteArrayView>
 #include <QFile>

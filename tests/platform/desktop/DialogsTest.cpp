@@ -1,5 +1,5 @@
+#include "platform/desktop/Dialogs.h"
 #include "platform/runtime/App.h"
-#include "platform/runtime/Dialogs.h"
 #include "platform/runtime/Startup.h"
 
 #include <QApplication>

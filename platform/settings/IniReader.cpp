@@ -1,4 +1,4 @@
-#include "platform/runtime/IniReader.h"
+#include "platform/settings/IniReader.h"
 
 #include <QRandomGenerator>
 #include <QVarLengthArray>

@@ -9,7 +9,7 @@
 //   int16_t columns = plat::ReadSetting(Columns);  // the stored number + 8, half to even
 
 #include "platform/runtime/Numeric.h"
-#include "platform/runtime/Settings.h"
+#include "platform/settings/Settings.h"
 
 #include <QString>
 #include <array>

@@ -1,4 +1,4 @@
-#include "platform/runtime/Dialogs.h"
+#include "platform/desktop/Dialogs.h"
 
 #include "platform/runtime/App.h"
 #include "platform/runtime/Numeric.h"

@@ -10,7 +10,7 @@
 // file as a document; reading values alone goes through IniReader, which
 // keeps none of the text.
 
-#include "platform/runtime/IniText.h"
+#include "platform/settings/IniText.h"
 
 #include <QByteArray>
 #include <QString>
