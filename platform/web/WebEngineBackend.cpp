@@ -2,7 +2,7 @@
 // its own, loaded by the control on first use (see WebBackend.h).
 #include "platform/web/WebBackend.h"
 
-#include "platform/Diagnostics.h"
+#include "platform/files/Diagnostics.h"
 
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
