@@ -197,7 +197,7 @@ void Form::Show(int modal)
 
 void Form::Hide()
 {
-    window_->hide();
+    window_->Withdraw();
     if (modalLoop_)
         modalLoop_->quit();
 }
@@ -217,7 +217,7 @@ bool Form::CloseByUser()
 bool Form::RunUnload(int16_t mode)
 {
     if (!loaded_) {
-        window_->hide();
+        window_->Withdraw();
         return true;
     }
     int16_t cancel = 0;
@@ -237,7 +237,7 @@ void Form::FinishUnload()
     shownSinceLoad_ = false;
     for (Timer* t : timers_)
         t->Stop();
-    window_->hide();
+    window_->Withdraw();
     if (modalLoop_)
         modalLoop_->quit();
 }
@@ -314,7 +314,7 @@ void Form::ApplyFlags()
     }
     if (!ShowInTaskbar)
         flags |= Qt::Tool;
-    window_->setWindowFlags(flags);
+    window_->SetFlags(flags);
     ApplyGeometry();
 }
 

@@ -39,6 +39,10 @@ public:
     void PlaceFrameAt(QPoint corner);
     // Shows the window in a form's window state (WindowState values).
     void ShowIn(int state);
+    // Sets the flags of the hidden window: its kind of frame and buttons.
+    void SetFlags(Qt::WindowFlags flags);
+    // Hides the window, as code or an unload does.
+    void Withdraw();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -53,11 +57,18 @@ private:
     // another window, restored from minimised): the form paints that part,
     // where the toolkit alone would only copy back what it had drawn.
     void Exposed();
+    // Keeps the frame's size once the window system tells it.
+    void LearnFrame();
+    // The frame's size: this window's, else its kind's; null while unknown.
+    QPoint Frame() const;
+    // Where the frame's corner stands: the position move() sets.
+    QPoint FrameCorner() const;
 
     Form& form_;
     QVBoxLayout* layout_;
     QMenuBar* menuBar_;
     FormSurface* surface_;
+    QPoint frame_;  // client area's corner less the frame's, once known
 };
 
 }  // namespace plat
