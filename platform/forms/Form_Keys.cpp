@@ -2,7 +2,6 @@
 // default and cancel buttons, and the key events of the form and its controls.
 #include "platform/forms/Form.h"
 
-#include "platform/forms/AccessKey.h"
 #include "platform/forms/CommandButton.h"
 #include "platform/forms/Control.h"
 #include "platform/forms/FormWindow.h"

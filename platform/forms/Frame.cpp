@@ -1,7 +1,5 @@
 #include "platform/forms/Frame.h"
 
-#include "platform/forms/AccessKey.h"
-
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -29,8 +27,6 @@ protected:
         QPainter painter(this);
         painter.fillRect(event->rect(), ToQColor(frame_.BackColor));
 
-        const QString caption = ShownCaption(frame_.Caption);
-
         const QFontMetrics metrics(font());
         const int top = metrics.height() / 2;
         const QRect line(0, top, width() - 2, height() - top - 2);
@@ -39,13 +35,15 @@ protected:
         painter.setPen(palette().color(QPalette::Light));
         painter.drawRect(line.translated(1, 1));
 
-        if (!caption.isEmpty()) {
-            const int textWidth = std::min(metrics.horizontalAdvance(caption), width() - 12);
-            const QRect text(6, 0, textWidth + 4, metrics.height());
+        // The ampersand of an access key is not drawn; "&&" draws one.
+        const int flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextHideMnemonic;
+        const int advance = qRound(QFontMetricsF(font()).size(flags, frame_.Caption).width());
+        if (advance > 0) {
+            const QRect text(6, 0, std::min(advance, width() - 12) + 4, metrics.height());
             painter.fillRect(text, ToQColor(frame_.BackColor));
             painter.setPen(isEnabled() ? palette().color(QPalette::WindowText)
                                        : palette().color(QPalette::Disabled, QPalette::WindowText));
-            painter.drawText(text.adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, caption);
+            painter.drawText(text.adjusted(2, 0, 0, 0), flags, frame_.Caption);
         }
         frame_.PaintContents(painter, event->rect());
     }
