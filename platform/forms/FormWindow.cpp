@@ -1,14 +1,13 @@
 #include "platform/forms/FormWindow.h"
 
 #include "platform/forms/Form.h"
+#include "platform/forms/SurfaceWidget.h"
 #include "platform/forms/Twips.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMenuBar>
-#include <QMouseEvent>
-#include <QPainter>
 #include <QPointer>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -16,28 +15,6 @@
 #include <vector>
 
 namespace plat {
-
-FormSurface::FormSurface(Form& form, QWidget* parent) : QWidget(parent), form_(form)
-{
-    setFocusPolicy(Qt::StrongFocus);
-    setAttribute(Qt::WA_OpaquePaintEvent);
-}
-
-void FormSurface::paintEvent(QPaintEvent* event)
-{
-    QPainter painter(this);
-    form_.PaintSurface(painter, event->rect());
-}
-
-void FormSurface::mousePressEvent(QMouseEvent* event)
-{
-    form_.MousePress(*event);
-}
-
-void FormSurface::mouseReleaseEvent(QMouseEvent* event)
-{
-    form_.MouseRelease(*event);
-}
 
 // One filter for the whole application: the keys typed into form windows
 // and the exposures of form windows. It only compares what it watches with
@@ -106,7 +83,8 @@ FormWindow::FormWindow(Form& form) : QWidget(nullptr), form_(form)
     menuBar_->setFixedHeight(MenuBarPixels());
     menuBar_->hide();
     layout_->addWidget(menuBar_);
-    surface_ = new FormSurface(form, this);
+    surface_ = new SurfaceWidget(form, this);
+    surface_->setFocusPolicy(Qt::StrongFocus);  // a form with no control that takes it takes the keys
     layout_->addWidget(surface_, 1);
     FormEvents::Watch(this);
 }

@@ -1,6 +1,6 @@
 #pragma once
-// The Qt side of a form: the top-level widget with an optional menu bar and
-// the client surface on which windowless controls are painted.
+// The Qt side of a form: the top-level widget with an optional menu bar
+// above the client area, the form's surface widget.
 
 #include <QWidget>
 
@@ -11,25 +11,12 @@ namespace plat {
 
 class Form;
 
-class FormSurface : public QWidget {
-public:
-    FormSurface(Form& form, QWidget* parent);
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-
-private:
-    Form& form_;
-};
-
 class FormWindow : public QWidget {
 public:
     explicit FormWindow(Form& form);
     ~FormWindow() override;
 
-    FormSurface* Surface() const { return surface_; }
+    QWidget* Surface() const { return surface_; }
     QMenuBar* MenuBar() const { return menuBar_; }
     int MenuBarPixels() const;
     // Pixels the menu bar takes from the window's height: none while it is
@@ -67,7 +54,7 @@ private:
     Form& form_;
     QVBoxLayout* layout_;
     QMenuBar* menuBar_;
-    FormSurface* surface_;
+    QWidget* surface_;
     QPoint frame_;  // client area's corner less the frame's, once known
 };
 
