@@ -139,10 +139,11 @@ void FormWindow::changeEvent(QEvent* event)
 void FormWindow::ShowIn(int state)
 {
     if (isHidden()) {
-        // A window the user closed keeps its toolkit window but not the
-        // native one, and a native window made again would take over the
-        // state remembered there without the window manager hearing of it
-        // (a minimised one would open normal): forget it, the show sets it.
+        // A hidden window keeps its toolkit window but not the native one
+        // (Withdraw, the close box), and a native window made again would
+        // take over the state remembered there without the window manager
+        // hearing of it (a minimised one would open normal): forget it, the
+        // show sets it.
         if (QWindow* handle = windowHandle(); handle && !handle->handle()) {
             handle->setWindowStates(Qt::WindowNoState);
             overrideWindowState(Qt::WindowNoState);
