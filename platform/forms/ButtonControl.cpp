@@ -11,21 +11,25 @@ ButtonControl::ButtonControl(Container& container, QString name, int index)
 
 void ButtonControl::AttachButton(QAbstractButton* button)
 {
-    button_ = button;
     Attach(button);
+}
+
+QAbstractButton* ButtonControl::Button() const
+{
+    return static_cast<QAbstractButton*>(Widget());
 }
 
 void ButtonControl::PressByUser()
 {
     if (Visible && Enabled)
-        button_->click();
+        Button()->click();
 }
 
 void ButtonControl::Apply(Aspect aspect)
 {
     WindowedControl::Apply(aspect);
-    if (aspect == Aspect::Text && button_)
-        button_->setText(Caption.Get());
+    if (aspect == Aspect::Text && Button())
+        Button()->setText(Caption.Get());
 }
 
 }  // namespace plat

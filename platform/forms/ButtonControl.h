@@ -22,9 +22,8 @@ protected:
     // and hand it over here.
     void AttachButton(QAbstractButton* button);
     void Apply(Aspect aspect) override;
-
-private:
-    QAbstractButton* button_ = nullptr;
+    // The button: the control's widget.
+    QAbstractButton* Button() const;
 };
 
 }  // namespace plat

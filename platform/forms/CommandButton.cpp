@@ -9,20 +9,25 @@ namespace plat {
 CommandButton::CommandButton(Container& container, QString name, int index)
     : ButtonControl(container, std::move(name), index)
 {
-    button_ = new QPushButton(ParentWidget());
-    button_->setAutoDefault(false);
-    QObject::connect(button_, &QPushButton::clicked, [this] {
+    auto* button = new QPushButton(ParentWidget());
+    button->setAutoDefault(false);
+    QObject::connect(button, &QPushButton::clicked, [this] {
         if (Click)
             Guard(Click);
     });
-    AttachButton(button_);
+    AttachButton(button);
+}
+
+QPushButton* CommandButton::PushButton() const
+{
+    return static_cast<QPushButton*>(Button());
 }
 
 void CommandButton::Apply(Aspect aspect)
 {
     ButtonControl::Apply(aspect);
-    if (aspect == Aspect::Look)
-        button_->setDefault(Default);
+    if (aspect == Aspect::Look && PushButton())
+        PushButton()->setDefault(Default);
 }
 
 }  // namespace plat

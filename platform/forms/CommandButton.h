@@ -19,7 +19,7 @@ protected:
     void Apply(Aspect aspect) override;
 
 private:
-    QPushButton* button_;
+    QPushButton* PushButton() const;
 };
 
 }  // namespace plat

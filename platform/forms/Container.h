@@ -40,6 +40,12 @@ public:
     // The topmost visible windowless control under a point that takes the mouse.
     Control* WindowlessAt(double xPixels, double yPixels) const;
 
+    // The surface widget's own events: painting a pixel area of it, and the
+    // mouse going down and up on it.
+    virtual void PaintSurface(QPainter& painter, const QRect& area) = 0;
+    virtual void SurfacePressed(const QMouseEvent& event) { MousePress(event); }
+    virtual void SurfaceReleased(const QMouseEvent& event) { MouseRelease(event); }
+
     // Mouse input on the surface, whose windowless controls are placed from
     // `origin` (pixels). A press raises MouseDown of the topmost visible
     // windowless control under the pointer; the release over that same

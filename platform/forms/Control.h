@@ -73,8 +73,6 @@ public:
     std::function<void(int16_t& keyCode, int16_t shift)> KeyDown;
     std::function<void(int16_t& keyAscii)> KeyPress;
 
-    QRectF TwipsRect() const { return QRectF(Left, Top, Width, Height); }
-
 protected:
     Control(Container& container, ControlKind kind, QString name, int index);
     void PropertyChanged(Aspect aspect) override;

@@ -105,6 +105,7 @@ public:
     bool CloseByUser();
 
     QWidget* Surface() const override;
+    void PaintSurface(class QPainter& painter, const QRect& area) override;
     QWidget* Window() const;
     Form& ContainerForm() override { return *this; }
 
@@ -133,7 +134,6 @@ protected:
 
 private:
     friend class FormWindow;
-    friend class FormSurface;
     void PropertyChanged(Aspect aspect) override;
     void ApplyGeometry();
     void ApplyFlags();
@@ -147,7 +147,6 @@ private:
     bool HandleKey(QKeyEvent& event, QWidget* receiver);
     class Control* AccessKeyTarget(const QKeyEvent& event) const;
     CommandButton* DialogButton(const QKeyEvent& event, class Control* focus) const;
-    void PaintSurface(class QPainter& painter, const QRect& area);
 
     QString name_;
     std::unique_ptr<FormWindow> window_;

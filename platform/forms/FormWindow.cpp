@@ -1,42 +1,20 @@
 #include "platform/forms/FormWindow.h"
 
 #include "platform/forms/Form.h"
+#include "platform/forms/SurfaceWidget.h"
 #include "platform/forms/Twips.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMenuBar>
-#include <QMouseEvent>
-#include <QPainter>
 #include <QPointer>
 #include <QVBoxLayout>
 #include <QWindow>
+#include <map>
 #include <vector>
 
 namespace plat {
-
-FormSurface::FormSurface(Form& form, QWidget* parent) : QWidget(parent), form_(form)
-{
-    setFocusPolicy(Qt::StrongFocus);
-    setAttribute(Qt::WA_OpaquePaintEvent);
-}
-
-void FormSurface::paintEvent(QPaintEvent* event)
-{
-    QPainter painter(this);
-    form_.PaintSurface(painter, event->rect());
-}
-
-void FormSurface::mousePressEvent(QMouseEvent* event)
-{
-    form_.MousePress(*event);
-}
-
-void FormSurface::mouseReleaseEvent(QMouseEvent* event)
-{
-    form_.MouseRelease(*event);
-}
 
 // One filter for the whole application: the keys typed into form windows
 // and the exposures of form windows. It only compares what it watches with
@@ -105,7 +83,8 @@ FormWindow::FormWindow(Form& form) : QWidget(nullptr), form_(form)
     menuBar_->setFixedHeight(MenuBarPixels());
     menuBar_->hide();
     layout_->addWidget(menuBar_);
-    surface_ = new FormSurface(form, this);
+    surface_ = new SurfaceWidget(form, this);
+    surface_->setFocusPolicy(Qt::StrongFocus);  // a form with no control that takes it takes the keys
     layout_->addWidget(surface_, 1);
     FormEvents::Watch(this);
 }
@@ -136,13 +115,15 @@ void FormWindow::closeEvent(QCloseEvent* event)
 void FormWindow::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    LearnFrame();
     form_.WindowResized(event->size().width(), event->size().height() - MenuBarShare());
 }
 
 void FormWindow::moveEvent(QMoveEvent* event)
 {
     QWidget::moveEvent(event);
-    const QPoint p = pos();  // the position move() sets: frame included
+    LearnFrame();
+    const QPoint p = FrameCorner();
     form_.WindowMoved(p.x(), p.y());
 }
 
@@ -158,10 +139,11 @@ void FormWindow::changeEvent(QEvent* event)
 void FormWindow::ShowIn(int state)
 {
     if (isHidden()) {
-        // A window the user closed keeps its toolkit window but not the
-        // native one, and a native window made again would take over the
-        // state remembered there without the window manager hearing of it
-        // (a minimised one would open normal): forget it, the show sets it.
+        // A hidden window keeps its toolkit window but not the native one
+        // (Withdraw, the close box), and a native window made again would
+        // take over the state remembered there without the window manager
+        // hearing of it (a minimised one would open normal): forget it, the
+        // show sets it.
         if (QWindow* handle = windowHandle(); handle && !handle->handle()) {
             handle->setWindowStates(Qt::WindowNoState);
             overrideWindowState(Qt::WindowNoState);
@@ -174,17 +156,76 @@ void FormWindow::ShowIn(int state)
     }
 }
 
+namespace {
+// The frame the window manager gives each kind of window (its flags), as
+// last seen on a window of that kind in the normal state.
+std::map<int, QPoint>& FramesOfKinds()
+{
+    static std::map<int, QPoint> frames;
+    return frames;
+}
+}  // namespace
+
+QPoint FormWindow::Frame() const
+{
+    if (!frame_.isNull())
+        return frame_;
+    const auto known = FramesOfKinds().find(int(windowFlags()));
+    return known == FramesOfKinds().end() ? QPoint() : known->second;
+}
+
 void FormWindow::PlaceFrameAt(QPoint corner)
 {
-    // A hidden window shown before knows its frame: place its client area by
-    // it at once. The toolkit would do so only while showing it, after the
-    // state is set, and a window moved then is no longer minimised or
-    // maximised.
-    const QPoint frame = geometry().topLeft() - frameGeometry().topLeft();
+    // A hidden window is placed by its client area where its frame is
+    // known, so that the window manager leaves it where it is put and a
+    // state it is shown in holds. The frame is our own record: the
+    // toolkit's idea of it lags behind the window system's (none while a
+    // window appears, a maximised one's after it was maximised), and its
+    // move() places the client area by that idea, a title bar too high
+    // when it has none.
+    const QPoint frame = Frame();
     if (isHidden() && !frame.isNull())
         setGeometry(QRect(corner + frame, size()));
     else
         move(corner);
+}
+
+QPoint FormWindow::FrameCorner() const
+{
+    const QPoint frame = Frame();
+    return frame.isNull() ? pos() : geometry().topLeft() - frame;
+}
+
+void FormWindow::SetFlags(Qt::WindowFlags flags)
+{
+    if (flags == windowFlags())
+        return;
+    frame_ = {};  // another kind of window has another frame
+    setWindowFlags(flags);
+}
+
+void FormWindow::LearnFrame()
+{
+    // A maximised window's frame is another, often without its borders.
+    QWindow* handle = windowHandle();
+    if (!handle || !handle->handle() || (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+        return;
+    const QMargins margins = handle->frameMargins();
+    if (margins.isNull())
+        return;  // not framed yet
+    frame_ = QPoint(margins.left(), margins.top());
+    FramesOfKinds()[int(windowFlags())] = frame_;
+}
+
+void FormWindow::Withdraw()
+{
+    hide();
+    // Without its native window, as after the close box: the next show
+    // makes one at the place given while hidden. A native window kept
+    // would first be moved there unframed, and the form would hear of
+    // that passing position as a move.
+    if (QWindow* handle = windowHandle())
+        handle->destroy();
 }
 
 bool FormWindow::KeyTyped(QKeyEvent& event, QWidget* receiver)
@@ -194,6 +235,7 @@ bool FormWindow::KeyTyped(QKeyEvent& event, QWidget* receiver)
 
 void FormWindow::Exposed()
 {
+    LearnFrame();
     // Painting the surface again raises Paint for the form's own area; the
     // toolkit adds this to the repaint it was about to make, if any.
     if (windowHandle()->isExposed())

@@ -1,6 +1,6 @@
 #pragma once
-// The Qt side of a form: the top-level widget with an optional menu bar and
-// the client surface on which windowless controls are painted.
+// The Qt side of a form: the top-level widget with an optional menu bar
+// above the client area, the form's surface widget.
 
 #include <QWidget>
 
@@ -11,25 +11,12 @@ namespace plat {
 
 class Form;
 
-class FormSurface : public QWidget {
-public:
-    FormSurface(Form& form, QWidget* parent);
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-
-private:
-    Form& form_;
-};
-
 class FormWindow : public QWidget {
 public:
     explicit FormWindow(Form& form);
     ~FormWindow() override;
 
-    FormSurface* Surface() const { return surface_; }
+    QWidget* Surface() const { return surface_; }
     QMenuBar* MenuBar() const { return menuBar_; }
     int MenuBarPixels() const;
     // Pixels the menu bar takes from the window's height: none while it is
@@ -39,6 +26,10 @@ public:
     void PlaceFrameAt(QPoint corner);
     // Shows the window in a form's window state (WindowState values).
     void ShowIn(int state);
+    // Sets the flags of the hidden window: its kind of frame and buttons.
+    void SetFlags(Qt::WindowFlags flags);
+    // Hides the window, as code or an unload does.
+    void Withdraw();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -53,11 +44,18 @@ private:
     // another window, restored from minimised): the form paints that part,
     // where the toolkit alone would only copy back what it had drawn.
     void Exposed();
+    // Keeps the frame's size once the window system tells it.
+    void LearnFrame();
+    // The frame's size: this window's, else its kind's; null while unknown.
+    QPoint Frame() const;
+    // Where the frame's corner stands: the position move() sets.
+    QPoint FrameCorner() const;
 
     Form& form_;
     QVBoxLayout* layout_;
     QMenuBar* menuBar_;
-    FormSurface* surface_;
+    QWidget* surface_;
+    QPoint frame_;  // client area's corner less the frame's, once known
 };
 
 }  // namespace plat

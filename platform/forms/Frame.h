@@ -22,7 +22,10 @@ public:
     QWidget* Surface() const override { return Widget(); }
     Form& ContainerForm() override { return OwnerForm(); }
 
-    void PaintContents(QPainter& painter, const QRect& area);
+    // Drawn here rather than by the widget style, which on some desktops
+    // leaves a group's border all but invisible: an etched line round the
+    // frame, broken at the top by the caption.
+    void PaintSurface(QPainter& painter, const QRect& area) override;
 
 protected:
     void Apply(Aspect aspect) override;

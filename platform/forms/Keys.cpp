@@ -1,6 +1,7 @@
 #include "platform/forms/Keys.h"
 
 #include <QKeyEvent>
+#include <QKeySequence>
 
 namespace plat {
 
@@ -86,6 +87,15 @@ int16_t KeyAsciiOf(const QKeyEvent& event)
         return 0;
     const char16_t c = text.at(0).unicode();
     return c < u' ' || c > 0x7FFF ? 0 : static_cast<int16_t>(c);
+}
+
+bool IsAccessKey(const QString& caption, const QKeyEvent& event)
+{
+    const Qt::KeyboardModifiers held = event.modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
+    if (held != Qt::AltModifier)
+        return false;
+    const QKeySequence mnemonic = QKeySequence::mnemonic(caption);
+    return !mnemonic.isEmpty() && mnemonic[0].key() == Qt::Key(event.key());
 }
 
 }  // namespace plat

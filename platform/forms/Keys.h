@@ -4,6 +4,7 @@
 // comma, 190 full stop, 65..90 letters) and its bit masks for the shift keys
 // and the mouse buttons.
 
+#include <QString>
 #include <Qt>
 #include <cstdint>
 
@@ -31,5 +32,9 @@ int16_t ShiftStateOf(const QKeyEvent& event);
 int16_t ShiftStateOf(Qt::KeyboardModifiers modifiers);
 int16_t MouseButtonOf(Qt::MouseButton button);  // 0 for buttons the desktop had no mask for
 int16_t KeyAsciiOf(const QKeyEvent& event);  // 0 when the key types no character
+// Whether the key, pressed with Alt (Shift aside), is the caption's access
+// key: the character an ampersand marks, by the toolkit's rule ("&&" is an
+// ampersand shown, not a mark).
+bool IsAccessKey(const QString& caption, const QKeyEvent& event);
 
 }  // namespace plat

@@ -1,6 +1,5 @@
 #include "platform/forms/Label.h"
 
-#include "platform/forms/AccessKey.h"
 #include "platform/forms/Twips.h"
 
 #include <QPainter>
@@ -20,9 +19,10 @@ void Label::Paint(QPainter& painter) const
         painter.fillRect(r, ToQColor(BackColor));
     painter.setPen(ToQColor(ForeColor));
     painter.setFont(Font());
-    int flags = Qt::AlignTop | Qt::TextWordWrap;
+    // The ampersand of an access key is not drawn; "&&" draws one.
+    int flags = Qt::AlignTop | Qt::TextWordWrap | Qt::TextHideMnemonic;
     flags |= Alignment == vbCenter ? Qt::AlignHCenter : Alignment == vbRightJustify ? Qt::AlignRight : Qt::AlignLeft;
-    painter.drawText(r, flags, ShownCaption(Caption));
+    painter.drawText(r, flags, Caption);
     painter.restore();
 }
 

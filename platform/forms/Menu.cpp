@@ -8,10 +8,10 @@
 namespace plat {
 
 Menu::Menu(Form& form, QString name, QString caption, Menu* parent)
-    : Caption(this, Aspect::Text, std::move(caption)), form_(form), name_(std::move(name)), parent_(parent)
+    : Caption(this, Aspect::Text, std::move(caption)), form_(form), name_(std::move(name))
 {
-    if (parent_)
-        parent_->items_.push_back(this);
+    if (parent)
+        parent->items_.push_back(this);
     else
         form_.RegisterMenu(this);
 }

@@ -25,7 +25,6 @@ public:
     std::function<void()> Click;
 
     const QString& Name() const { return name_; }
-    Menu* ParentMenu() const { return parent_; }
     const std::vector<Menu*>& Items() const { return items_; }
 
     // Builds the Qt menu of this menu's items into `menu`.
@@ -36,7 +35,6 @@ private:
     void PropertyChanged(Aspect) override;
     Form& form_;
     QString name_;
-    Menu* parent_;
     std::vector<Menu*> items_;
 };
 

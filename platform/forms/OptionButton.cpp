@@ -8,32 +8,38 @@ namespace plat {
 
 OptionButton::OptionButton(Container& container, QString name, int index)
     : ButtonControl(container, std::move(name), index),
-      Value([this] { return button_->isChecked(); }, [this](const bool& v) { SetValue(v); })
+      Value([this] { return RadioButton()->isChecked(); }, [this](const bool& v) { SetValue(v); })
 {
     // Buttons sharing a parent widget exclude each other, and windowed
     // controls sit on their container's surface: one group per container.
-    button_ = new QRadioButton(ParentWidget());
-    button_->setAutoExclusive(true);
-    QObject::connect(button_, &QRadioButton::toggled, [this](bool on) {
+    auto* button = new QRadioButton(ParentWidget());
+    button->setAutoExclusive(true);
+    QObject::connect(button, &QRadioButton::toggled, [this](bool on) {
         if (on && !settingByCode_ && Click)
             Guard(Click);
     });
-    AttachButton(button_);
+    AttachButton(button);
+}
+
+QRadioButton* OptionButton::RadioButton() const
+{
+    return static_cast<QRadioButton*>(Button());
 }
 
 void OptionButton::SetValue(bool value)
 {
-    if (button_->isChecked() == value)
+    QRadioButton* button = RadioButton();
+    if (button->isChecked() == value)
         return;
     settingByCode_ = true;
     if (value) {
-        button_->setChecked(true);
+        button->setChecked(true);
     } else {
         // An exclusive button cannot be cleared on its own; code may leave
         // a group without a selection.
-        button_->setAutoExclusive(false);
-        button_->setChecked(false);
-        button_->setAutoExclusive(true);
+        button->setAutoExclusive(false);
+        button->setChecked(false);
+        button->setAutoExclusive(true);
     }
     settingByCode_ = false;
     if (value && Click)

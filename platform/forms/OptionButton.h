@@ -18,9 +18,9 @@ public:
     BoundProp<bool> Value;
 
 private:
+    QRadioButton* RadioButton() const;
     void SetValue(bool value);
 
-    QRadioButton* button_;
     bool settingByCode_ = false;
 };
 

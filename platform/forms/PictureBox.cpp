@@ -1,6 +1,7 @@
 #include "platform/forms/PictureBox.h"
 
 #include "platform/forms/Colors.h"
+#include "platform/forms/SurfaceWidget.h"
 #include "platform/forms/Twips.h"
 #include "platform/runtime/Errors.h"
 
@@ -10,34 +11,10 @@
 
 namespace plat {
 
-namespace {
-class PictureWidget : public QWidget {
-public:
-    PictureWidget(PictureBox& box, QWidget* parent) : QWidget(parent), box_(box)
-    {
-        setAttribute(Qt::WA_OpaquePaintEvent);
-    }
-
-protected:
-    void paintEvent(QPaintEvent* event) override
-    {
-        QPainter painter(this);
-        box_.PaintContents(painter, event->rect());
-    }
-    void mousePressEvent(QMouseEvent* event) override { box_.MousePressed(*event); }
-    void mouseReleaseEvent(QMouseEvent* event) override { box_.MouseReleased(*event); }
-
-private:
-    PictureBox& box_;
-};
-}  // namespace
-
 PictureBox::PictureBox(Container& container, QString name, int index)
     : WindowedControl(container, std::move(name), index)
 {
-    auto* widget = new PictureWidget(*this, ParentWidget());
-    widget->setFocusPolicy(Qt::NoFocus);
-    Attach(widget);
+    Attach(new SurfaceWidget(*this, ParentWidget()));
 }
 
 PictureBox::~PictureBox() = default;
@@ -132,7 +109,7 @@ void PictureBox::Cls()
         Widget()->update();
 }
 
-void PictureBox::PaintContents(QPainter& painter, const QRect& area)
+void PictureBox::PaintSurface(QPainter& painter, const QRect& area)
 {
     QWidget* w = Widget();
     painter.fillRect(area, ToQColor(BackColor));
@@ -153,14 +130,12 @@ void PictureBox::PaintContents(QPainter& painter, const QRect& area)
     }
 }
 
-// Its windowless controls are placed inside the border.
-void PictureBox::MousePressed(const QMouseEvent& event)
+void PictureBox::SurfacePressed(const QMouseEvent& event)
 {
     MousePress(event, QPointF(BorderPixels(), BorderPixels()));
 }
 
-// A click that no windowless control took is the box's own.
-void PictureBox::MouseReleased(const QMouseEvent& event)
+void PictureBox::SurfaceReleased(const QMouseEvent& event)
 {
     if (MouseRelease(event, QPointF(BorderPixels(), BorderPixels())))
         return;

@@ -41,9 +41,11 @@ public:
     QWidget* Surface() const override { return Widget(); }
     Form& ContainerForm() override { return OwnerForm(); }
 
-    void PaintContents(class QPainter& painter, const QRect& area);
-    void MousePressed(const QMouseEvent& event);
-    void MouseReleased(const QMouseEvent& event);
+    void PaintSurface(class QPainter& painter, const QRect& area) override;
+    // Its windowless controls are placed inside the border; a click that
+    // none of them took is the box's own.
+    void SurfacePressed(const QMouseEvent& event) override;
+    void SurfaceReleased(const QMouseEvent& event) override;
 
 protected:
     void Apply(Aspect aspect) override;

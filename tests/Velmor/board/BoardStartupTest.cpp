@@ -80,8 +80,14 @@ TEST_F(BoardStartup, NoSettingsGiveTheDefaultWindowAndLayout)
     EXPECT_FLOAT_EQ(b.lblMenu.Width, 1200);
     EXPECT_EQ(b.lblMenu.ForeColor, 0xFF00);
 
-    EXPECT_EQ(b.imgLeft.TwipsRect(), QRectF(0, 0, 1200, 7800));
-    EXPECT_EQ(b.imgRight.TwipsRect(), QRectF(7510, 0, 300, 7800));
+    EXPECT_FLOAT_EQ(b.imgLeft.Left, 0);
+    EXPECT_FLOAT_EQ(b.imgLeft.Top, 0);
+    EXPECT_FLOAT_EQ(b.imgLeft.Width, 1200);
+    EXPECT_FLOAT_EQ(b.imgLeft.Height, 7800);
+    EXPECT_FLOAT_EQ(b.imgRight.Left, 7510);
+    EXPECT_FLOAT_EQ(b.imgRight.Top, 0);
+    EXPECT_FLOAT_EQ(b.imgRight.Width, 300);
+    EXPECT_FLOAT_EQ(b.imgRight.Height, 7800);
     for (int i = 0; i < 16; ++i) {
         ASSERT_EQ(b.BlobCell[i], &b.shpBlobSquare(i));
         EXPECT_FLOAT_EQ(b.BlobCell[i]->Width, 300);

@@ -5,6 +5,9 @@
 // its load gives it before the state its load gives it applies.
 #include "WindowFixture.h"
 
+#include <QElapsedTimer>
+#include <optional>
+
 namespace {
 
 // Knows its normal placement only from what Resize tells it, as the browser
@@ -82,6 +85,54 @@ TEST_F(Placement, NormalPlacementRoundTripsWithAMenuBar)
     ExpectFiveRoundTrips(f, {1207, 2003, 6001, 4999, plat::vbNormal});
 }
 
+// However soon after it appears the window is closed, by code or with the
+// close box, what the close stores is exactly what the load gave, and the
+// next load puts the window where the first one did: it never creeps up by
+// a title bar.
+TEST_F(Placement, NormalPlacementRoundTripsExactlyHoweverSoonTheWindowIsClosed)
+{
+    RecordingForm f;
+    const RecordingForm::Placement loaded{1207, 2003, 6001, 4999, plat::vbNormal};
+    f.stored = loaded;
+    ASSERT_TRUE(ShowAndWait(f));
+    const QPoint client = ClientOnScreen(f).topLeft();
+    CloseBox(f);
+    ASSERT_EQ(Text(f.stored), Text(loaded));
+
+    enum class Wait { None, Mapped, Settled };
+    struct Way {
+        Wait wait;
+        bool closeBox;
+    };
+    const Way ways[] = {{Wait::None, false},   {Wait::Mapped, false}, {Wait::Mapped, true},
+                        {Wait::Settled, true}, {Wait::Settled, false}};
+    for (int round = 1; round <= 4; ++round) {
+        for (const Way& way : ways) {
+            const std::string at = "round " + std::to_string(round) + ", wait " + std::to_string(int(way.wait)) +
+                                   (way.closeBox ? ", close box" : ", by code");
+            f.Show();
+            if (way.wait == Wait::Mapped) {
+                // Closed the moment the window manager has mapped it.
+                QElapsedTimer clock;
+                clock.start();
+                while (X().WmState(XId(f)) != 1 && clock.elapsed() < 10000)
+                    QCoreApplication::processEvents();
+                ASSERT_EQ(X().WmState(XId(f)), 1) << at;
+            }
+            if (way.wait == Wait::Settled) {
+                ASSERT_TRUE(WaitPlaced(f)) << at;
+                EXPECT_EQ(ClientOnScreen(f).topLeft(), client) << at;
+            }
+            if (way.closeBox)
+                CloseBox(f);
+            else
+                f.Unload();
+            ASSERT_TRUE(testenv::X11Application::WaitForIdle()) << at;
+            EXPECT_EQ(Text(f.stored), Text(loaded)) << at;
+        }
+    }
+}
+
 TEST_F(Placement, TheWindowStandsWhereTheFormSaysOnTheScreen)
 {
     MenuForm f;
@@ -134,6 +185,63 @@ TEST_F(Placement, MaximisedIsKeptWithTheLastNormalPlacement)
     EXPECT_NEAR(f.stored.width, 9000, plat::TwipsPerPixel);
     EXPECT_NEAR(f.stored.height, 7000, plat::TwipsPerPixel);
     EXPECT_EQ(f.stored.state, plat::vbNormal);
+}
+
+// A window closed by code the moment it is shown, before the window
+// manager has framed it, opens in the state and at the place its next load
+// gives it: minimised stays minimised, maximised maximised, and normal
+// stands a title bar below its frame's corner, each time at the same spot.
+TEST_F(Placement, AWindowClosedAsSoonAsItIsShownOpensInItsStateAndPlaceNextTime)
+{
+    const RecordingForm::Placement loaded{1207, 2003, 6001, 4999, plat::vbNormal};
+    for (const int first : {plat::vbNormal, plat::vbMinimized, plat::vbMaximized}) {
+        RecordingForm f(QStringLiteral("frmFirst%1").arg(first));
+        f.stored = loaded;
+        f.stored.state = first;
+        f.Show();
+        f.Unload();
+        std::optional<QPoint> client;
+        for (const int state : {plat::vbMinimized, plat::vbNormal, plat::vbMaximized, plat::vbNormal}) {
+            const std::string at = "first " + std::to_string(first) + ", then " + std::to_string(state);
+            f.stored = loaded;
+            f.stored.state = state;
+            ASSERT_TRUE(ShowAndWait(f)) << at;
+            EXPECT_EQ(f.WindowState, state) << at;
+            if (state == plat::vbNormal) {
+                const QPoint now = ClientOnScreen(f).topLeft();
+                EXPECT_GE(now.y(), plat::ToPixelsRounded(loaded.top) + 10) << at << ": under its title bar";
+                EXPECT_EQ(now, client.value_or(now)) << at;
+                client = now;
+            }
+            CloseBox(f);
+            EXPECT_EQ(Text(f.stored), Text({1207, 2003, 6001, 4999, state})) << at;
+        }
+    }
+}
+
+// The frame of a maximised window is not the frame of a normal one: loaded
+// normal after a close while maximised, the window stands where it stood
+// before to the pixel.
+TEST_F(Placement, ANormalLoadAfterAMaximisedCloseStandsWhereTheWindowStoodBefore)
+{
+    MenuForm f;
+    const RecordingForm::Placement loaded{1207, 2003, 6001, 4999, plat::vbNormal};
+    f.stored = loaded;
+    ASSERT_TRUE(ShowAndWait(f));
+    const QRect before = ClientOnScreen(f);
+    CloseBox(f);
+
+    f.stored.state = plat::vbMaximized;
+    ASSERT_TRUE(ShowAndWait(f));
+    ASSERT_GT(ClientOnScreen(f).width(), 1200);
+    CloseBox(f);
+    ASSERT_EQ(Text(f.stored), Text({1207, 2003, 6001, 4999, plat::vbMaximized}));
+
+    f.stored.state = plat::vbNormal;
+    ASSERT_TRUE(ShowAndWait(f));
+    EXPECT_EQ(ClientOnScreen(f), before);
+    CloseBox(f);
+    EXPECT_EQ(Text(f.stored), Text(loaded));
 }
 
 TEST_F(Placement, MinimisedIsAppliedAtEveryLoadAndNothingActivatesIt)

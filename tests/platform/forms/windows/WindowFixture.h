@@ -130,8 +130,7 @@ protected:
     {
         const bool minimised = form.WindowState == plat::vbMinimized;
         const bool placed = testenv::WaitUntil([&] { return X().WmState(XId(form)) == (minimised ? 3 : 1); }, 10000);
-        testenv::Settle(200);  // the window manager's last configure events
-        return placed;
+        return placed && testenv::X11Application::WaitForIdle();
     }
     // Closes the window with its close box, as the user does, and waits
     // until the form has heard of it.
@@ -140,7 +139,7 @@ protected:
         const size_t asked = form.queryUnloadModes.size();
         X().RequestClose({XId(form)});
         testenv::WaitUntil([&] { return form.queryUnloadModes.size() > asked; }, 10000);
-        testenv::Settle(500);
+        testenv::X11Application::WaitForIdle();
     }
 
     // The client area of the form's window on the screen, as X has it, and

@@ -2,7 +2,7 @@
 // container, frames, captions with access keys, Enter and Esc on default
 // and cancel buttons, and the form's Paint, which a control redrawing itself
 // does not raise. Keys are pressed on a real X server.
-#include "tests/platform/forms/controls/ControlsFixture.h"
+#include "ControlsFixture.h"
 
 #include "platform/forms/CommandButton.h"
 #include "platform/forms/Frame.h"

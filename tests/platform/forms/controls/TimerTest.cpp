@@ -2,7 +2,7 @@
 // True and the interval is above 0; an interval of 0 never ticks. Whether a
 // timer ticked is read against another timer's ticks, never against a
 // fixed wait.
-#include "tests/platform/forms/controls/ControlsFixture.h"
+#include "ControlsFixture.h"
 
 #include "platform/forms/Timer.h"
 

@@ -1,7 +1,7 @@
 // Keys as a form hears them when they are pressed on the keyboard of a real
 // X server: the desktop's key codes (the numbers the game's key table and
 // settings hold), the shift mask, and the characters typed.
-#include "tests/platform/forms/controls/ControlsFixture.h"
+#include "ControlsFixture.h"
 
 #include "platform/forms/Keys.h"
 
