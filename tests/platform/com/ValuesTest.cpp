@@ -347,8 +347,9 @@ TEST(Variant, TextReadsAsTheRuntimeReadsIt)
             const HRESULT expected = RuntimeStatus(pair.convert, &runtime);
             ASSERT_NE(expected, E_FAIL);
             EXPECT_EQ(VariantStatus(text, pair.vt, &variant), expected) << "type " << pair.vt;
-            if (expected == S_OK)
+            if (expected == S_OK) {
                 EXPECT_EQ(variant, runtime) << "type " << pair.vt;
+            }
         }
     }
 
