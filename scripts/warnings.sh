@@ -3,18 +3,19 @@
 # and fails when there is one. It builds as CI does, with warnings as errors,
 # the ordinary build (build/, BUILD_DIR) and the sanitizer build
 # (build-sanitize/, SANITIZE_BUILD_DIR), whose optimised, instrumented code
-# draws warnings of its own; with --fuzz also the fuzz targets with clang
-# (build-fuzz/, FUZZ_BUILD_DIR). The builds go on past a failing file, so one
-# run finds them all; a file that warned stays out of date and is listed again
-# by the next run until it is mended. JOBS as for scripts/build.sh; further
-# arguments go to the configure steps (-DCMAKE_CXX_COMPILER_LAUNCHER=ccache).
+# draws warnings of its own; with --clang also the whole tree with clang 14,
+# the fuzz targets' compiler (build-clang/, CLANG_BUILD_DIR). The builds go on
+# past a failing file, so one run finds them all; a file that warned stays
+# out of date and is listed again by the next run until it is mended. JOBS
+# as for scripts/build.sh; further arguments go to the configure steps
+# (-DCMAKE_CXX_COMPILER_LAUNCHER=ccache).
 #
-#   scripts/warnings.sh [--fuzz] [cmake arguments...]
+#   scripts/warnings.sh [--clang] [cmake arguments...]
 set -uo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-fuzz=0
-if [ "${1:-}" = "--fuzz" ]; then
-  fuzz=1
+clang=0
+if [ "${1:-}" = "--clang" ]; then
+  clang=1
   shift
 fi
 "$root/scripts/install-deps.sh" || exit 1
@@ -30,11 +31,9 @@ build "ordinary build" env BUILD_DIR="${BUILD_DIR:-$root/build}" \
   "$root/scripts/build.sh" -DPLAT_WERROR=ON "$@"
 build "sanitizer build" env BUILD_DIR="${SANITIZE_BUILD_DIR:-$root/build-sanitize}" \
   "$root/scripts/build.sh" -DPLAT_SANITIZE=ON -DPLAT_WERROR=ON "$@"
-if [ "$fuzz" = 1 ]; then
-  targets=(settings hive elf typelib variant bstr guid)
-  build "fuzz targets (clang)" env BUILD_DIR="${FUZZ_BUILD_DIR:-$root/build-fuzz}" \
-    BUILD_TARGETS="${targets[*]/#/fuzz_}" \
-    "$root/scripts/build.sh" -DPLAT_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++-14 -DPLAT_WERROR=ON "$@"
+if [ "$clang" = 1 ]; then
+  build "clang build" env BUILD_DIR="${CLANG_BUILD_DIR:-$root/build-clang}" \
+    "$root/scripts/build.sh" -DCMAKE_CXX_COMPILER=clang++-14 -DPLAT_WERROR=ON "$@"
 fi
 
 # A warning reads "file:line:column: error: text [-Werror=name]" (gcc) or
