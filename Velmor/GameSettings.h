@@ -76,7 +76,9 @@ void Write(const Setting<T>& s, const QString& text)
     plat::SaveSetting(s, text);
 }
 
-// Reports a stored value the game cannot use and replaces by its default.
+// Writes the one line on standard error that names a stored value the game
+// cannot use (its section, key and text) and says its default is used; the
+// caller is the one that uses the default.
 template <class T>
 void ReportUnusable(const Setting<T>& s, const QString& text);
 

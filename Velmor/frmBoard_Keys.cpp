@@ -62,7 +62,7 @@ void frmBoard::Form_KeyDown(int16_t& KeyCode, int16_t Shift)
     for (const auto& [code, action] : keys) {
         if (KeyCode == code) {
             // Skipping mode: a failure ends the turn or the drop, silently.
-            plat::Skip([&] { (this->*action)(); });
+            plat::Skip([this, action = action] { (this->*action)(); });
             return;
         }
     }

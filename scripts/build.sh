@@ -2,7 +2,8 @@
 # Configures and builds into build/ (override with BUILD_DIR), as
 # RelWithDebInfo (BUILD_TYPE) with one job a core (JOBS). Arguments go to
 # the configure step (-DPLAT_SANITIZE=ON ...); BUILD_TARGETS, when set,
-# names the only targets to build.
+# names the only targets to build; KEEP_GOING=1 builds everything that does
+# not depend on a failed step instead of stopping at the first failure.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${BUILD_DIR:-$root/build}"
@@ -11,4 +12,6 @@ targets=()
 for t in ${BUILD_TARGETS:-}; do
   targets+=(--target "$t")
 done
-cmake --build "$build" --parallel "${JOBS:-$(nproc)}" "${targets[@]}"
+keep=()
+[ "${KEEP_GOING:-0}" = 1 ] && keep=(-- -k 0)
+cmake --build "$build" --parallel "${JOBS:-$(nproc)}" "${targets[@]}" "${keep[@]}"

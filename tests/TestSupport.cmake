@@ -32,9 +32,13 @@ function(add_gtest name)
   endif()
 endfunction()
 
-# register_browser_component(<test>): the test registers the real browser
-# component (testenv::RegisterBrowserComponent): the game's end-to-end tests
-# and the component's own COM tests.
+# register_browser_component(<test>): the test is built after the real
+# browser component and knows its library's path (ROAMWELL_DLL), so that it
+# can register it (testenv::RegisterBrowserComponent) or read it. Its users:
+# the game's end-to-end tests, which play with it; the board's tests, which
+# start the game on damaged copies of it; the component's COM tests and its
+# second client, which register it and create it by its class id; and the
+# platform's COM tests, which damage copies of its image.
 function(register_browser_component test)
   target_compile_definitions(${test} PRIVATE ROAMWELL_DLL="$<TARGET_FILE:RoamwellDLL>")
   add_dependencies(${test} RoamwellDLL)

@@ -35,7 +35,7 @@ struct ClassDescription {
     std::function<HRESULT(REFIID, void**)> create;
     Instancing instancing = Instancing::MultiUse;
     QString threadingModel = QStringLiteral("Apartment");
-    QString description;  // registry text of the class; the ProgID when empty
+    QString description = {};  // registry text of the class; the ProgID when empty
 };
 
 struct ServerDescription {

@@ -333,7 +333,7 @@ HRESULT VariantStoreByRef(const VARIANT& target, const VARIANT& value)
     return S_OK;
 }
 
-// ---- Variant ----------------------------------------------------------------
+// ---- The Variant class: made from a C++ value or a reference, read as one ----
 
 Variant::Variant(bool value)
 {

@@ -67,6 +67,14 @@ public:
     const QString& Why() const { return why_; }
 
 private:
+    // A lock that is not held, and why.
+    static LockFile Failure(Outcome outcome, const QString& why);
+    static LockFile NotRegular(mode_t mode);
+    // The file at the lock's place, made when missing, open but not yet
+    // locked; `opened` says which file it is. Anything there but a regular
+    // file is refused.
+    static LockFile OpenRegular(const QByteArray& name, struct stat& opened);
+
     void Release()
     {
         if (fd_ >= 0)
@@ -123,64 +131,72 @@ private:
 
 }  // namespace detail
 
+inline LockFile LockFile::Failure(Outcome outcome, const QString& why)
+{
+    LockFile lock;
+    lock.outcome_ = outcome;
+    lock.why_ = why;
+    return lock;
+}
+
+inline LockFile LockFile::NotRegular(mode_t mode)
+{
+    return Failure(Outcome::NotRegular, QStringLiteral("is %1, not a regular file").arg(FileKindText(mode)));
+}
+
+inline LockFile LockFile::OpenRegular(const QByteArray& name, struct stat& opened)
+{
+    // Without blocking on a FIFO, nor following a link.
+    int fd = -1;
+    do {
+        fd = ::open(name.constData(), O_RDONLY | O_CREAT | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0644);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        const int error = errno;
+        // A folder, a link or a socket there fails the open: say what it is.
+        struct stat there {};
+        const bool exists = ::lstat(name.constData(), &there) == 0;
+        if (exists && !S_ISREG(there.st_mode))
+            return NotRegular(there.st_mode);
+        return Failure(Outcome::Failed, QStringLiteral("cannot be %1 (%2)")
+                                            .arg(exists ? QStringLiteral("opened") : QStringLiteral("made"),
+                                                 SystemErrorText(error)));
+    }
+    LockFile file;
+    file.fd_ = fd;  // closed with `file` unless it becomes the lock
+    if (::fstat(fd, &opened) != 0) {
+        const int error = errno;
+        return Failure(Outcome::Failed, QStringLiteral("cannot be opened (%1)").arg(SystemErrorText(error)));
+    }
+    if (!S_ISREG(opened.st_mode))
+        return NotRegular(opened.st_mode);
+    return file;
+}
+
 inline LockFile LockFile::Take(const QString& path, std::chrono::milliseconds wait,
                                const std::function<void()>& waiting)
 {
     const QByteArray name = QFile::encodeName(path);
     detail::LockWaiter waiter(wait, waiting);
-    LockFile lock;
-    const auto fail = [&lock](Outcome outcome, const QString& why) {
-        lock.outcome_ = outcome;
-        lock.why_ = why;
-        return std::move(lock);
-    };
-    const auto notRegular = [&fail](mode_t mode) {
-        return fail(Outcome::NotRegular, QStringLiteral("is %1, not a regular file").arg(FileKindText(mode)));
-    };
-    const auto busy = [&fail, wait] {
-        return fail(Outcome::Busy, QStringLiteral("stayed locked by another program for %1").arg(detail::WaitText(wait)));
+    const auto busy = [wait] {
+        return Failure(Outcome::Busy,
+                       QStringLiteral("stayed locked by another program for %1").arg(detail::WaitText(wait)));
     };
 
     while (true) {
-        // Without blocking on a FIFO, nor following a link.
-        const int fd =
-            ::open(name.constData(), O_RDONLY | O_CREAT | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0644);
-        if (fd < 0) {
-            const int error = errno;
-            if (error == EINTR)
-                continue;
-            // A folder, a link or a socket there fails the open: say what it is.
-            struct stat there {};
-            const bool exists = ::lstat(name.constData(), &there) == 0;
-            if (exists && !S_ISREG(there.st_mode))
-                return notRegular(there.st_mode);
-            return fail(Outcome::Failed, QStringLiteral("cannot be %1 (%2)")
-                                             .arg(exists ? QStringLiteral("opened") : QStringLiteral("made"),
-                                                  SystemErrorText(error)));
-        }
         struct stat opened {};
-        if (::fstat(fd, &opened) != 0) {
-            const int error = errno;
-            ::close(fd);
-            return fail(Outcome::Failed, QStringLiteral("cannot be opened (%1)").arg(SystemErrorText(error)));
-        }
-        if (!S_ISREG(opened.st_mode)) {
-            ::close(fd);
-            return notRegular(opened.st_mode);
-        }
+        LockFile lock = OpenRegular(name, opened);
+        if (lock.fd_ < 0)
+            return lock;
 
-        while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        while (::flock(lock.fd_, LOCK_EX | LOCK_NB) != 0) {
             const int error = errno;
             if (error == EINTR)
                 continue;
-            if (error != EWOULDBLOCK) {
-                ::close(fd);
-                return fail(Outcome::Failed, QStringLiteral("cannot be locked (%1)").arg(SystemErrorText(error)));
-            }
-            if (!waiter.Pause()) {
-                ::close(fd);
+            if (error != EWOULDBLOCK)
+                return Failure(Outcome::Failed, QStringLiteral("cannot be locked (%1)").arg(SystemErrorText(error)));
+            if (!waiter.Pause())
                 return busy();
-            }
         }
 
         // A holder that removed or replaced the file let us lock one that is
@@ -188,11 +204,9 @@ inline LockFile LockFile::Take(const QString& path, std::chrono::milliseconds wa
         struct stat current {};
         if (::lstat(name.constData(), &current) == 0 && current.st_dev == opened.st_dev &&
             current.st_ino == opened.st_ino) {
-            lock.fd_ = fd;
             lock.outcome_ = Outcome::Held;
             return lock;
         }
-        ::close(fd);
         if (waiter.Expired())
             return busy();
     }

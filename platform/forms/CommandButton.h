@@ -1,5 +1,7 @@
 #pragma once
-// The command button.
+// The command button: a push button that raises Click when pressed. Enter
+// presses the form's Default button when no other button has the focus, Esc
+// its Cancel button.
 
 #include "platform/forms/ButtonControl.h"
 

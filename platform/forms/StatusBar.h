@@ -14,7 +14,7 @@ namespace plat {
 
 enum PanelAlignment : int { sbrLeft = 0, sbrCenter = 1, sbrRight = 2 };
 
-class StatusPanel : public PropertyOwner {
+class StatusPanel final : public PropertyOwner {
 public:
     explicit StatusPanel(QLabel* label);
     StatusPanel(const StatusPanel&) = delete;

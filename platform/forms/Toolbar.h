@@ -19,7 +19,7 @@ namespace plat {
 
 class Toolbar;
 
-class ToolbarButton : public PropertyOwner {
+class ToolbarButton final : public PropertyOwner {
 public:
     ToolbarButton(const ToolbarButton&) = delete;
     ToolbarButton& operator=(const ToolbarButton&) = delete;

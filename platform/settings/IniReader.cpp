@@ -84,8 +84,10 @@ std::uint32_t NameTag(quint64 seed, const QString& name)
     bool ascii = true;
     for (qsizetype i = 0; i < name.size(); ++i) {
         char32_t c = name[i].unicode();
-        if (name[i].isHighSurrogate() && i + 1 < name.size() && name[i + 1].isLowSurrogate())
-            c = QChar::surrogateToUcs4(name[i], name[++i]);
+        if (name[i].isHighSurrogate() && i + 1 < name.size() && name[i + 1].isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(name[i], name[i + 1]);
+            ++i;
+        }
         folded.append(QChar::toCaseFolded(c));
         ascii = ascii && folded.back() < 0x80;
     }

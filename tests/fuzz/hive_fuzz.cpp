@@ -81,7 +81,7 @@ void CheckIndex(const QByteArray& text, const registry::ParseResult& tree)
                        values[v].data == key->Values()[v].data;
             fuzz::Expect(same, "a key read by the index holds the values of the tree's, in order", fuzz::Shown(asked));
         }
-        const QString below = path + QStringLiteral("\\\x01absent");
+        const QString below = path + QStringLiteral("\\\x01" "absent");
         fuzz::Expect(tree.hive->Find(below) || !read.index->Contains(below), "the index holds no key the tree lacks",
                      fuzz::Shown(below));
     }

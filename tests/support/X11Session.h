@@ -14,7 +14,7 @@ namespace testenv {
 
 struct WindowInfo {
     unsigned long id = 0;
-    QString title;
+    QString title = {};
     int width = 0;
     int height = 0;
 };

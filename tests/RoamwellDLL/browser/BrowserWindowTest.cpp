@@ -269,10 +269,12 @@ TEST_F(BrowserWindow, AStoredSizeBeyondTheScreenIsLimitedToItAndThePageOpens)
         EXPECT_LE(b.Width, ScreenWidth);
         EXPECT_LE(b.brwWebBrowser.Widget()->height(), 1024);
         EXPECT_LE(b.brwWebBrowser.Widget()->width(), 1280);
-        if (QLatin1String(stored.height) != QLatin1String("7000"))
+        if (QLatin1String(stored.height) != QLatin1String("7000")) {
             EXPECT_FLOAT_EQ(b.Height, ScreenHeight);
-        if (QLatin1String(stored.width) != QLatin1String("9000"))
+        }
+        if (QLatin1String(stored.width) != QLatin1String("9000")) {
             EXPECT_FLOAT_EQ(b.Width, ScreenWidth);
+        }
         WaitIdle(b, before);
 
         b.Show();

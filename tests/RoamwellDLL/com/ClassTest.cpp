@@ -43,9 +43,10 @@ protected:
         EXPECT_EQ(DllGetClassObject(CLSID_clsRoamwell, plat::IID_IClassFactory, factory.ReleaseAndGetVoidAddress()),
                   plat::S_OK);
         plat::ComPtr<_clsRoamwell> object;
-        if (factory)
+        if (factory) {
             EXPECT_EQ(factory->CreateInstance(nullptr, _clsRoamwell::Iid, object.ReleaseAndGetVoidAddress()),
                       plat::S_OK);
+        }
         return object;
     }
 

@@ -55,8 +55,9 @@ TEST_F(WellSetup, WallsAndFloorAreFilledAndOnlyTheFloorShows)
     for (int y = 0; y <= Rows; ++y) {
         for (int x : {0, 1, 2, 3, Columns - 3, Columns - 2, Columns - 1, Columns - 0}) {
             EXPECT_TRUE(b.Board(x, y).Filled) << x << "," << y;
-            if (y < Rows)
+            if (y < Rows) {
                 EXPECT_FALSE(b.Board(x, y).Square->Visible);
+            }
         }
     }
     for (int x = 0; x <= Columns; ++x) {
@@ -76,10 +77,12 @@ TEST_F(WellSetup, PoolStyleAndUnusedSquares)
         const plat::ShapeControl& s = b.shpSquare(i);
         EXPECT_EQ(s.Shape, plat::vbShapeRoundedRectangle);
         EXPECT_EQ(s.FillStyle, plat::vbFSSolid);
-        if (!(s.Visible && s.Top == 7500))
+        if (!(s.Visible && s.Top == 7500)) {
             EXPECT_EQ(s.BorderColor, 0x2FFFFFF) << i;
-        if (i > 754)
+        }
+        if (i > 754) {
             EXPECT_FALSE(s.Visible) << i;
+        }
     }
 }
 

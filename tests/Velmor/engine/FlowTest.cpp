@@ -3,7 +3,45 @@
 
 using Cells = std::vector<std::pair<int, int>>;
 
-TEST_F(EngineTest, WholeScriptedGameFromTheFirstPieceToGameOver)
+// One game played from the load to game over with a record, then "Try Again".
+class WholeScriptedGame : public EngineTest {
+protected:
+    // Five lying bars beside the starter block at (4, 24) fill the bottom row.
+    void FillTheBottomRowWithFiveBars()
+    {
+        for (int shift : {-4, 0, 4, 8, 12}) {
+            ScriptEntry(9, Bar);
+            KeyDown(KeyX);
+            KeyDown(shift < 0 ? LeftArrow : RightArrow, std::abs(shift));
+            KeyDown(Space);
+        }
+        EXPECT_EQ(Played("energypod.wav"), 1);
+        EXPECT_EQ(Score(), "1000");
+        for (int x = 4; x <= 24; ++x)
+            EXPECT_TRUE(Empty(x, 24)) << x;
+    }
+
+    // "Try Again": a fresh well, score and speed; the record stays.
+    void TryAgain()
+    {
+        for (int k = 1; k <= 2; ++k)
+            Script({0.0f, 0.9f, 0.5f, 0.5f, 0.5f});
+        Script({EntryDraw(Tee), 0.5f, 0.5f, 0.5f});
+        ScriptEntry(9, Bar);
+        board->cmdTryAgain_Click();
+        EXPECT_EQ(Score(), "0");
+        EXPECT_EQ(board->tmrMove.Interval, 320);
+        EXPECT_TRUE(modVelmor::GameOn);
+        EXPECT_FALSE(board->cmdTryAgain.Visible);
+        EXPECT_TRUE(Empty(10, 10));
+        EXPECT_TRUE(Shown(4, 24));
+        EXPECT_EQ(PieceCells().size(), 5u);
+        EXPECT_EQ(board->BlobCell[0]->FillColor, 0x2804E4E) << "red and green 78, blue 128";
+        EXPECT_EQ(board->Caption.Get(), "High Score:  2200     Ada");
+    }
+};
+
+TEST_F(WholeScriptedGame, FromTheFirstPieceToGameOver)
 {
     int32_t highscoreAtDialog = 0;
     onDialog = [&] { highscoreAtDialog = modVelmor::Highscore; };
@@ -12,17 +50,7 @@ TEST_F(EngineTest, WholeScriptedGameFromTheFirstPieceToGameOver)
     EXPECT_EQ(board->Caption.Get(), "High Score:  1000     Norvid");
     EXPECT_EQ(board->BlobCell[1]->FillColor, 0x24E804E) << "the first piece is greenish: red and blue 78, green 128";
 
-    // Five lying bars beside the starter block at (4, 24) fill the bottom row.
-    for (int shift : {-4, 0, 4, 8, 12}) {
-        ScriptEntry(9, Bar);
-        KeyDown(KeyX);
-        KeyDown(shift < 0 ? LeftArrow : RightArrow, std::abs(shift));
-        KeyDown(Space);
-    }
-    EXPECT_EQ(Played("energypod.wav"), 1);
-    EXPECT_EQ(Score(), "1000");
-    for (int x = 4; x <= 24; ++x)
-        EXPECT_TRUE(Empty(x, 24)) << x;
+    FillTheBottomRowWithFiveBars();
 
     // The sixth falls on the clock and merges on the tick after it comes to rest.
     board->cmdPlay_Click();
@@ -84,21 +112,7 @@ TEST_F(EngineTest, WholeScriptedGameFromTheFirstPieceToGameOver)
     Tick(3);
     EXPECT_EQ(Piece(), blocked);
 
-    // "Try Again": a fresh well, score and speed; the record stays.
-    for (int k = 1; k <= 2; ++k)
-        Script({0.0f, 0.9f, 0.5f, 0.5f, 0.5f});
-    Script({EntryDraw(Tee), 0.5f, 0.5f, 0.5f});
-    ScriptEntry(9, Bar);
-    board->cmdTryAgain_Click();
-    EXPECT_EQ(Score(), "0");
-    EXPECT_EQ(board->tmrMove.Interval, 320);
-    EXPECT_TRUE(modVelmor::GameOn);
-    EXPECT_FALSE(board->cmdTryAgain.Visible);
-    EXPECT_TRUE(Empty(10, 10));
-    EXPECT_TRUE(Shown(4, 24));
-    EXPECT_EQ(PieceCells().size(), 5u);
-    EXPECT_EQ(board->BlobCell[0]->FillColor, 0x2804E4E) << "red and green 78, blue 128";
-    EXPECT_EQ(board->Caption.Get(), "High Score:  2200     Ada");
+    TryAgain();
 }
 
 // A bar that lands at once on column 10, filled up to row 4; the next bar

@@ -352,7 +352,7 @@ TEST(Variant, TextReadsAsTheRuntimeReadsIt)
         "4294967295", " 42 ", "\t-7\t", "+7", ".5", "5.", "-.5", "00012", "1e0005",
         "", "   ", ".", "-", "+", "--1", "+-1", "abc", "12abc", "1 2", "1,5", "0x10", "$5", "12.5.1",
         "NaN", "nan", "Inf", "-Infinity", "1e5x",
-        "\u0661\u0662", "\uFF11\uFF12", "\u00BD", "1\u00A0", "\u2212" "1", "\u00B2",
+        "\u0661\u0662", "\uFF11\uFF12", "\u00BD", "1\u00A0", ("\u2212" "1"), "\u00B2",
     };
     for (const char* raw : texts) {
         const QString text = QString::fromUtf8(raw);
@@ -371,8 +371,9 @@ TEST(Variant, TextReadsAsTheRuntimeReadsIt)
             const HRESULT expected = RuntimeStatus(pair.convert, &runtime);
             ASSERT_NE(expected, E_FAIL);
             EXPECT_EQ(VariantStatus(text, pair.vt, &variant), expected) << "type " << pair.vt;
-            if (expected == S_OK)
+            if (expected == S_OK) {
                 EXPECT_EQ(variant, runtime) << "type " << pair.vt;
+            }
         }
     }
 

@@ -122,7 +122,8 @@ TEST(HiveIndex, FindsEveryKeyInAnyCaseAsTheTreeDoes)
     }
     EXPECT_TRUE(index.index->Contains("KELVIN")) << "the Kelvin sign folds to k";
     EXPECT_TRUE(index.index->Contains("\u01C4\\DIGRAPH")) << "U+01C4, U+01C5 and U+01C6 fold alike";
-    for (const QString& absent : {"Abcdef", "Abcdefghij", "Abcdefgh\\Su", "Abcdefgh\\Sub\\Y", "Kelvin\\x", "\u00c4rger\\O"})
+    for (const QString& absent :
+         QStringList{"Abcdef", "Abcdefghij", "Abcdefgh\\Su", "Abcdefgh\\Sub\\Y", "Kelvin\\x", "\u00c4rger\\O"})
         EXPECT_FALSE(index.index->Contains(absent)) << absent.toStdString();
 }
 

@@ -260,6 +260,17 @@ TEST_F(SettingsTest, NamesMatchWhateverTheCaseBeyondAsciiToo)
     EXPECT_EQ(GetSetting(app_, "Game", "K"), "3");
 }
 
+TEST_F(SettingsTest, NamesMatchWhateverTheCaseBeyondTheBasicPlane)
+{
+    // A letter written as two UTF-16 halves: DESERET CAPITAL LETTER LONG I and its small letter.
+    const QString capital = QString::fromUtf8("\xf0\x90\x90\x80");
+    const QString small = QString::fromUtf8("\xf0\x90\x90\xa8");
+    SaveSetting(app_, "Game", capital + "Name", "1");
+    EXPECT_EQ(GetSetting(app_, "Game", small + "NAME"), "1");
+    SaveSetting(app_, small + "Section", "Size", "2");
+    EXPECT_EQ(GetSetting(app_, capital + "section", "Size"), "2");
+}
+
 TEST_F(SettingsTest, RepeatedSectionsActAsOne)
 {
     WriteFileBytes("[Game]\nSize=1\n; note\n\n[Options]\nTop=2\n[game]\nSize=3\nRows=4\n[Start]\nLeft=5\n");

@@ -59,7 +59,7 @@ protected:
     {
         forms.push_back(std::make_unique<PageForm>());
         PageForm& f = *forms.back();
-        f.brw.BeforeNavigate2 = [this, &into](const QString& url, bool& cancel) {
+        f.brw.BeforeNavigate2 = [&into](const QString& url, bool& cancel) {
             into.before << url;
             cancel = url.contains(QLatin1String("blocked"));
         };

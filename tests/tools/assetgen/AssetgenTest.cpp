@@ -11,7 +11,6 @@
 #include <QProcess>
 #include <QSet>
 #include <QTemporaryDir>
-#include <QtEndian>
 
 #include <cmath>
 #include <memory>
@@ -50,8 +49,17 @@ QByteArray ReadFile(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-quint16 Le16(const QByteArray& b, int at) { return qFromLittleEndian<quint16>(b.constData() + at); }
-quint32 Le32(const QByteArray& b, int at) { return qFromLittleEndian<quint32>(b.constData() + at); }
+// The little-endian number that the bytes of b from `at` on spell.
+template <class T>
+T LittleEndianAt(const QByteArray& b, int at)
+{
+    T value = 0;
+    for (int i = int(sizeof(T)) - 1; i >= 0; --i)
+        value = T(value << 8 | quint8(b.at(at + i)));
+    return value;
+}
+quint16 Le16(const QByteArray& b, int at) { return LittleEndianAt<quint16>(b, at); }
+quint32 Le32(const QByteArray& b, int at) { return LittleEndianAt<quint32>(b, at); }
 
 struct Wave {
     quint32 riffSize = 0;
@@ -242,9 +250,9 @@ TEST_F(AssetgenTest, LogoIsAnUncompressed24BitBitmap)
 
 TEST_F(AssetgenTest, IconsAndGlyphsStandOnATransparentGround)
 {
-    for (const QString& name : {"velmor.png", "roamwell.png", "roamwell16.png", "tb_back.png", "tb_forward.png",
-                                "tb_stop.png", "tb_refresh.png", "tb_home.png", "tb_search.png",
-                                "tb_sitepins.png"}) {
+    for (const QString& name : QStringList{"velmor.png", "roamwell.png", "roamwell16.png", "tb_back.png",
+                                           "tb_forward.png", "tb_stop.png", "tb_refresh.png", "tb_home.png",
+                                           "tb_search.png", "tb_sitepins.png"}) {
         SCOPED_TRACE(name.toStdString());
         const QImage img = QImage(Path(name)).convertToFormat(QImage::Format_ARGB32);
         ASSERT_FALSE(img.isNull());

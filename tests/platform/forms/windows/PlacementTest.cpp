@@ -47,10 +47,11 @@ protected:
     {
         EXPECT_TRUE(ShowAndWait(f));
         EXPECT_EQ(f.WindowState, f.stored.state);
-        if (f.stored.state == plat::vbMaximized)
+        if (f.stored.state == plat::vbMaximized) {
             EXPECT_GT(ClientOnScreen(f).width(), 1200);
-        else if (f.stored.state == plat::vbNormal)
+        } else if (f.stored.state == plat::vbNormal) {
             EXPECT_EQ(ClientOnScreen(f).width(), plat::ToPixelsRounded(f.stored.width - 60));
+        }
         CloseBox(f);
         EXPECT_FALSE(f.Loaded());
         return f.stored;
